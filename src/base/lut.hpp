@@ -1,0 +1,22 @@
+// The index rule shared by every user of the 1024-byte RGBA lookup table.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace corvanth {
+
+constexpr std::size_t kLutEntries = 256;
+constexpr std::size_t kLutBytes = kLutEntries * 4;
+
+// t (a normalised value) times 255 in single precision, halves rounded away
+// from zero; NaN and negatives give 0, the result is capped at 255.
+inline std::uint32_t lut_index(float t) {
+    float scaled = t * 255.0f;
+    if (!(scaled > 0.0f)) return 0;  // NaN, zero and negatives
+    float rounded = std::round(scaled);
+    if (rounded >= 255.0f) return 255;
+    return static_cast<std::uint32_t>(rounded);
+}
+
+}  // namespace corvanth
