@@ -2,6 +2,10 @@
 PYTHON ?= python3
 BUILD ?= build
 PIP_INSTALL = $(PYTHON) -m pip install --no-build-isolation --no-deps -q --disable-pip-version-check
+# The module is installed into this checkout's own folder, so several
+# checkouts on one machine never test each other's builds.
+SITE = $(BUILD)/site
+RUN = PYTHONPATH=$(CURDIR)/$(SITE) $(PYTHON)
 
 .PHONY: deps install native-tests test demo bench test-asan test-tsan clean
 
@@ -9,7 +13,7 @@ deps:
 	bash scripts/install-deps
 
 install: deps
-	$(PIP_INSTALL) .
+	$(PIP_INSTALL) --upgrade --target $(SITE) -Cbuild-dir=$(BUILD)/module .
 
 native-tests: deps
 	cmake -S . -B $(BUILD)/native -G Ninja -DCORVANTH_NATIVE_TESTS=ON -DCORVANTH_PYTHON_MODULE=OFF > /dev/null
@@ -17,13 +21,13 @@ native-tests: deps
 	$(BUILD)/native/tests/native/corvanth_native_tests --gtest_brief=1
 
 test: install native-tests
-	$(PYTHON) -m pytest -q -p no:cacheprovider tests
+	$(RUN) -m pytest -q -p no:cacheprovider tests
 
 demo: install
-	$(PYTHON) examples/run_all.py out
+	$(RUN) examples/run_all.py out
 
 bench: install
-	$(PYTHON) bench/run_all.py
+	$(RUN) bench/run_all.py
 
 # The module built with sanitizers, installed beside the normal one and put
 # first on the path; the interpreter itself is not instrumented, so the
