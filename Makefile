@@ -27,6 +27,7 @@ demo: install
 	$(RUN) examples/run_all.py out
 
 bench: install
+	bash scripts/install-deps --bench
 	$(RUN) bench/run_all.py
 
 # The module built with sanitizers, installed beside the normal one and put
