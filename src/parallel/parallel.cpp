@@ -52,14 +52,18 @@ private:
     std::exception_ptr error_;
 };
 
+}  // namespace
+
+#ifdef CORVANTH_PLAIN_THREADS
+
+namespace {
+
 std::size_t hardware_threads() {
     unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? 1 : n;
 }
 
 }  // namespace
-
-#ifdef CORVANTH_PLAIN_THREADS
 
 std::size_t worker_count() { return hardware_threads(); }
 
