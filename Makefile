@@ -30,16 +30,23 @@ bench: install
 	bash scripts/install-deps --bench
 	$(RUN) bench/run_all.py
 
+# The interpreter itself, not a launcher script that a preloaded runtime would break.
+PYTHON_EXE = $(shell $(PYTHON) -c 'import sys; print(sys.executable)')
+
 # The module built with sanitizers, installed beside the normal one and put
 # first on the path; the interpreter itself is not instrumented, so the
 # runtime is preloaded.
 SANITIZED_SITE = $(BUILD)/sanitized-$(1)/site
 define sanitized_suite
+	cmake -S . -B $(BUILD)/sanitized-$(1)/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCORVANTH_SANITIZE=$(2) -DCORVANTH_NATIVE_TESTS=ON -DCORVANTH_PYTHON_MODULE=OFF > /dev/null
+	cmake --build $(BUILD)/sanitized-$(1)/native
+	$(4) $(BUILD)/sanitized-$(1)/native/tests/native/corvanth_native_tests --gtest_brief=1
 	$(PIP_INSTALL) --target $(BUILD)/sanitized-$(1)/site --upgrade \
 	  -Cbuild-dir=$(BUILD)/sanitized-$(1)/cmake -Ccmake.build-type=RelWithDebInfo \
 	  -Ccmake.define.CORVANTH_SANITIZE=$(2) .
 	PYTHONPATH=$(BUILD)/sanitized-$(1)/site LD_PRELOAD=$(3) $(4) \
-	  $(PYTHON) -m pytest -q -p no:cacheprovider tests $(5)
+	  $(PYTHON_EXE) -m pytest -q -p no:cacheprovider tests $(5)
 endef
 
 test-asan: deps
