@@ -13,7 +13,8 @@ inline double clamp0(double v) { return v > 0 ? v : 0.0; }
 
 struct Tracks {
     std::vector<double> sizes;
-    std::vector<double> offsets;  // from the grid origin; offsets[i + 1] = offsets[i] + sizes[i] + gap
+    // From the grid origin: offsets[i + 1] = offsets[i] + sizes[i] + gap.
+    std::vector<double> offsets;
 };
 
 // n tracks in `total` points with `gap` between neighbours. The ratios weigh

@@ -101,7 +101,8 @@ PyObject* nice_ticks_function(Arguments& in) {
 }  // namespace
 
 void add_layout_functions(std::vector<PyMethodDef>& table) {
-    table.push_back(method_def("solve_layout", module_function<kSolveLayoutDoc, solve_layout_function>,
+    table.push_back(method_def("solve_layout",
+                               module_function<kSolveLayoutDoc, solve_layout_function>,
                                kSolveLayoutDoc));
     table.push_back(method_def("nice_ticks", module_function<kNiceTicksDoc, nice_ticks_function>,
                                kNiceTicksDoc));

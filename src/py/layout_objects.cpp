@@ -1,5 +1,6 @@
 #include "layout_objects.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
