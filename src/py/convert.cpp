@@ -1,6 +1,7 @@
 #include "convert.hpp"
 
 #include "compat.hpp"
+#include "huge_pages.hpp"
 
 #include <cstring>
 #include <limits>
@@ -75,9 +76,14 @@ bool copy_double_buffer(PyObject* obj, std::vector<double>& out) {
         (view.strides == nullptr || view.strides[0] == 8 || view.shape[0] <= 1) &&
         reinterpret_cast<std::uintptr_t>(view.buf) % 8 == 0;
     if (usable) {
+        // One allocation and one copy (resize() would zero-fill first), into
+        // pages that fault in 2 MiB at a time.
+        const auto* start = static_cast<const double*>(view.buf);
         const std::size_t n = std::size_t(view.len) / 8;
-        out.resize(n);
-        if (n) std::memcpy(out.data(), view.buf, n * 8);
+        out.clear();
+        out.reserve(n);
+        advise_huge_pages(out.data(), n * sizeof(double));
+        out.assign(start, start + n);
     }
     PyBuffer_Release(&view);
     return usable;

@@ -21,6 +21,7 @@ int module_exec(PyObject* module) {
         if (scene == nullptr ||
             PyModule_AddObjectRef(module, "Scene", reinterpret_cast<PyObject*>(scene)) < 0)
             return nullptr;
+        if (!add_layout_types(module)) return nullptr;
         static std::vector<PyMethodDef> functions = [] {
             auto table = module_functions();
             table.push_back({nullptr, nullptr, 0, nullptr});

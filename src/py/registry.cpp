@@ -10,6 +10,8 @@ std::vector<PyMethodDef> scene_methods() {
 
 std::vector<PyMethodDef> module_functions() {
     std::vector<PyMethodDef> table;
+    add_layout_functions(table);
+    add_range_functions(table);
     return table;
 }
 

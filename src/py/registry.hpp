@@ -13,5 +13,10 @@ std::vector<PyMethodDef> module_functions();  // functions of the module
 
 // One line per area: the tables the files of that area define.
 void add_drawing_methods(std::vector<PyMethodDef>& table);
+void add_layout_functions(std::vector<PyMethodDef>& table);
+void add_range_functions(std::vector<PyMethodDef>& table);
+
+// The result classes of the layout solver, added to the module in its exec step.
+bool add_layout_types(PyObject* module);
 
 }  // namespace corvanth::py
