@@ -228,3 +228,67 @@ def test_drawing_from_many_threads_on_separate_scenes():
     for t in threads:
         t.join()
     assert errors == []
+
+
+# Float arrays: the buffer fast path and the item-by-item fallback must agree.
+# project3d returns one value per input item, so it shows every converted value.
+VALUES = [3.0, -1.5, 0.25, 7.0, 2.0**40, -0.0]
+
+
+def project(xs):
+    return cc.project3d(xs, xs, xs, 30.0, -60.0, 0.0, 1.0, 0.0, 1.0, 0.0, 1.0,
+                        0.0, 0.0, 1.0, 1.0, 1.0)
+
+
+class Column(np.ndarray):
+    """A 2-D buffer whose items (rows) read as plain floats."""
+
+    def __iter__(self):
+        return (float(row[0]) for row in np.asarray(self))
+
+
+def unaligned_doubles(values):
+    raw = bytearray(8 * len(values) + 1)
+    view = np.frombuffer(raw, dtype=np.float64, count=len(values), offset=1)
+    view[:] = values
+    return view
+
+
+@pytest.mark.parametrize(
+    "make",
+    [
+        lambda v: np.array(v, dtype=np.float64),
+        lambda v: np.array(v, dtype=np.float32),
+        lambda v: np.array(v[::-1], dtype=np.float64)[::-1],
+        lambda v: np.array(v, dtype=np.float64).reshape(-1, 1).view(Column),
+        lambda v: np.array(v, dtype=">f8"),
+        lambda v: unaligned_doubles(v),
+        lambda v: memoryview(__import__("array").array("d", v)),
+        lambda v: tuple(v),
+    ],
+    ids=["float64", "float32", "reversed-view", "2d-column", "big-endian", "unaligned",
+         "memoryview-array-d", "tuple"],
+)
+def test_float_arrays_of_every_kind_give_identical_results(make):
+    assert project(make(VALUES)) == project(list(VALUES))
+
+
+def test_integer_arrays_convert_to_their_true_values():
+    ints = [3, -1, 0, 7, 2**40]
+    assert project(np.array(ints, dtype=np.int64)) == project([float(i) for i in ints])
+
+
+@pytest.mark.parametrize(
+    "values, kind, message",
+    [
+        ("1.0 2.0", TypeError, "argument 'values': a str is not taken as a sequence"),
+        (3.0, TypeError, "argument 'values': 'float' object is not a sequence"),
+        ([1.0, "x"], TypeError, "argument 'values': must be real number, not str"),
+        (np.zeros((2, 2)), TypeError, "argument 'values': "),
+        ([1.0, 10**400], OverflowError, ""),
+    ],
+)
+def test_float_array_errors_name_the_parameter(values, kind, message):
+    err_type, text = call_error(cc.data_range, values)
+    assert err_type is kind
+    assert text.startswith(message)
