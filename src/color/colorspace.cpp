@@ -47,8 +47,6 @@ double lab_f_inverse(double t) {
     return t > kLabDelta ? t * t * t : (t - kLabOffset) * kLabInverseSlope;
 }
 
-Rgb8 encode_linear(const Triple& linear) { return linear_to_srgb(linear); }
-
 Triple decode(Rgb8 rgb) { return {srgb_decode(rgb[0]), srgb_decode(rgb[1]), srgb_decode(rgb[2])}; }
 
 }  // namespace
@@ -83,7 +81,7 @@ Triple srgb_to_xyz(Rgb8 rgb) {
             std::clamp(xyz[2], 0.0, kD65White[2])};
 }
 
-Rgb8 xyz_to_srgb(const Triple& xyz) { return encode_linear(multiply(kXyzToLinear, xyz)); }
+Rgb8 xyz_to_srgb(const Triple& xyz) { return linear_to_srgb(multiply(kXyzToLinear, xyz)); }
 
 Triple srgb_to_lab(Rgb8 rgb) {
     const Triple xyz = multiply(kLinearToXyz, decode(rgb));
@@ -100,7 +98,7 @@ Rgb8 lab_to_srgb(const Triple& lab) {
     const double fz = fy - lab[2] / 200.0;
     const Triple xyz = {kD65White[0] * lab_f_inverse(fx), lab_f_inverse(fy),
                         kD65White[2] * lab_f_inverse(fz)};
-    return encode_linear(multiply(kXyzToLinear, xyz));
+    return linear_to_srgb(multiply(kXyzToLinear, xyz));
 }
 
 Triple srgb_to_oklab_unclamped(Rgb8 rgb) {
@@ -118,7 +116,7 @@ Rgb8 oklab_to_srgb(const Triple& lab) {
     const Triple root = multiply(kOklabToLms, lab);
     const Triple lms = {root[0] * root[0] * root[0], root[1] * root[1] * root[1],
                         root[2] * root[2] * root[2]};
-    return encode_linear(multiply(kLmsToLinear, lms));
+    return linear_to_srgb(multiply(kLmsToLinear, lms));
 }
 
 Triple srgb_to_oklch(Rgb8 rgb) {

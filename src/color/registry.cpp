@@ -2,6 +2,8 @@
 // byte order of names.
 #include "registry.hpp"
 
+#include <utility>
+
 #include "colormap_data.hpp"
 
 namespace corvanth {
