@@ -12,6 +12,7 @@ std::vector<PyMethodDef> module_functions() {
     std::vector<PyMethodDef> table;
     add_layout_functions(table);
     add_range_functions(table);
+    add_color_functions(table);
     return table;
 }
 
