@@ -5,11 +5,13 @@ namespace corvanth::py {
 std::vector<PyMethodDef> scene_methods() {
     std::vector<PyMethodDef> table;
     add_drawing_methods(table);
+    add_text_methods(table);
     return table;
 }
 
 std::vector<PyMethodDef> module_functions() {
     std::vector<PyMethodDef> table;
+    add_text_functions(table);
     return table;
 }
 
