@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "char_map.hpp"
-#include "hb_face.hpp"
+#include "face_cache.hpp"
 #include "shaping.hpp"
 #include "utf8.hpp"
 
@@ -15,14 +14,11 @@ namespace {
 // One face opened for character lookups; a face that does not parse has none.
 class FaceCoverage {
 public:
-    explicit FaceCoverage(const FontData& font) : face_(open_face(font)) {
-        if (face_is_usable(face_.get())) map_ = std::make_unique<CharMap>(face_.get());
-    }
-    bool has(char32_t c) const { return map_ && map_->has(c); }
+    explicit FaceCoverage(const FontData& font) : face_(parsed_face(font)) {}
+    bool has(char32_t c) const { return face_->char_map && face_->char_map->has(c); }
 
 private:
-    HbFace face_;
-    std::unique_ptr<CharMap> map_;
+    std::shared_ptr<const ParsedFace> face_;
 };
 
 void add_distinct(std::vector<char32_t>& list, char32_t c) {

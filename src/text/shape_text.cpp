@@ -1,7 +1,7 @@
 // Shaping one run in one face with HarfBuzz.
 #include <stdexcept>
 
-#include "hb_face.hpp"
+#include "face_cache.hpp"
 #include "shaping.hpp"
 #include "utf8.hpp"
 
@@ -33,9 +33,8 @@ float total_advance(const GlyphRun& run) {
 }
 
 GlyphRun shape_text(const FontData& font, std::string_view text, float size) {
-    HbFace face = open_face(font);
-    if (!face_is_usable(face.get())) throw std::runtime_error("invalid font data");
-    HbFont hb_font(hb_font_create(face.get()));
+    const std::shared_ptr<const ParsedFace> face = parsed_face(font);
+    if (!face->usable) throw std::runtime_error("invalid font data");
     HbBuffer buffer(hb_buffer_create());
     if (!hb_buffer_allocation_successful(buffer.get())) throw std::bad_alloc();
 
@@ -48,13 +47,13 @@ GlyphRun shape_text(const FontData& font, std::string_view text, float size) {
     if (direction == HB_DIRECTION_INVALID) direction = HB_DIRECTION_LTR;
     hb_buffer_set_script(buffer.get(), script);
     hb_buffer_set_direction(buffer.get(), direction);
-    hb_shape(hb_font.get(), buffer.get(), nullptr, 0);
+    hb_shape(face->font.get(), buffer.get(), nullptr, 0);
     if (!hb_buffer_allocation_successful(buffer.get())) throw std::bad_alloc();
 
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer.get(), &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer.get(), &count);
-    const float scale = size / float(units_per_em(face.get()));
+    const float scale = size / float(face->units_per_em);
 
     GlyphRun run;
     run.text = std::string(text);

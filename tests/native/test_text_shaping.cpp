@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "builtin_fonts.hpp"
+#include "face_cache.hpp"
 #include "shaping.hpp"
 #include "utf8.hpp"
 
@@ -176,6 +177,37 @@ TEST(Utf8, DecodesAndReplacesInvalidBytes) {
                        [&](const Utf8Char& c) { decoded.push_back(c.code_point); });
     EXPECT_EQ(decoded, (std::vector<char32_t>{'a', 0xE9, 0x2211, 0x1F600, 0xFFFD, 0xFFFD, 0xFFFD,
                                               0xFFFD, 0xFFFD}));
+}
+
+}  // namespace
+}  // namespace corvanth
+
+namespace corvanth {
+namespace {
+
+TEST(ParsedFaceCache, BoundedAndFlushedWholeWhileHandlesStayValid) {
+    const FontData kept{share(Bytes(*builtin_font_bytes(BuiltinFont::FiraMath))), 0};
+    const std::shared_ptr<const ParsedFace> handle = parsed_face(kept);
+    EXPECT_EQ(parsed_face(kept).get(), handle.get());  // a hit gives the same face
+    std::vector<FontData> others;
+    while (parsed_face_cache_size() < 64) {
+        others.push_back(FontData{share(Bytes(*builtin_font_bytes(BuiltinFont::FiraMath))), 0});
+        parsed_face(others.back());
+    }
+    others.push_back(FontData{share(Bytes(*builtin_font_bytes(BuiltinFont::FiraMath))), 0});
+    parsed_face(others.back());
+    EXPECT_EQ(parsed_face_cache_size(), 1u);
+    // The flushed face still shapes through the caller's handle.
+    EXPECT_TRUE(handle->usable);
+    EXPECT_NE(handle->char_map->glyph_for(U'a'), 0u);
+    EXPECT_EQ(handle->units_per_em, 1000);
+}
+
+TEST(ParsedFaceCache, FacesOfOneBufferAreKeptApart) {
+    const FontData first = liberation();
+    const FontData second{first.data, 1};  // not a collection: no face 1
+    EXPECT_TRUE(parsed_face(first)->usable);
+    EXPECT_FALSE(parsed_face(second)->usable);
 }
 
 }  // namespace
