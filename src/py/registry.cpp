@@ -5,6 +5,7 @@ namespace corvanth::py {
 std::vector<PyMethodDef> scene_methods() {
     std::vector<PyMethodDef> table;
     add_drawing_methods(table);
+    add_text_methods(table);
     return table;
 }
 
@@ -13,6 +14,7 @@ std::vector<PyMethodDef> module_functions() {
     add_layout_functions(table);
     add_range_functions(table);
     add_color_functions(table);
+    add_text_functions(table);
     return table;
 }
 

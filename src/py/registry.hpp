@@ -19,5 +19,7 @@ void add_range_functions(std::vector<PyMethodDef>& table);
 // The result classes of the layout solver, added to the module in its exec step.
 bool add_layout_types(PyObject* module);
 void add_color_functions(std::vector<PyMethodDef>& table);
+void add_text_methods(std::vector<PyMethodDef>& table);
+void add_text_functions(std::vector<PyMethodDef>& table);
 
 }  // namespace corvanth::py
