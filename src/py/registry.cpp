@@ -10,6 +10,7 @@ std::vector<PyMethodDef> scene_methods() {
 
 std::vector<PyMethodDef> module_functions() {
     std::vector<PyMethodDef> table;
+    add_data_functions(table);
     return table;
 }
 
