@@ -147,6 +147,10 @@ def test_levels_keep_their_order_and_index():
     assert all(type(i) is int and type(c) is bool for i, c, _ in lines)
 
 
+def test_non_finite_levels_give_no_lines():
+    assert cc.contour_lines([0, 1, 0, 1], 2, 2, [nan, inf, -inf]) == []
+
+
 @pytest.mark.parametrize("w, h", [(1, 5), (5, 1), (0, 0), (0, 7)])
 def test_narrow_grids_have_no_lines(w, h):
     assert cc.contour_lines([1.0] * 5, w, h, [0.5]) == []
