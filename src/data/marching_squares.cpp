@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "parallel.hpp"
 
@@ -85,23 +87,55 @@ void add_cell_segments(const Cell& cell, int kase, bool centre_high, std::vector
     }
 }
 
+// Per-vertex flags of one grid row: bit 0 when the value is at or above the
+// level, bit 1 when it is not finite. Branch-free, so it vectorises.
+void row_flags(const double* row, std::size_t w, double level, std::uint8_t* flags) {
+    constexpr double kMax = std::numeric_limits<double>::max();
+    for (std::size_t c = 0; c < w; ++c)
+        flags[c] = std::uint8_t(row[c] >= level) | std::uint8_t(!(std::fabs(row[c]) <= kMax) << 1);
+}
+
+// crossed[c] = 1 when cell c of the row between the two flag rows has four
+// finite corners that are not all on one side of the level. Most cells of a
+// smooth field are not crossed; this pass finds the few that are without a
+// branch per cell.
+void crossed_cells(const std::uint8_t* top, const std::uint8_t* bottom, std::size_t cells,
+                   std::uint8_t* crossed) {
+    for (std::size_t c = 0; c < cells; ++c) {
+        const std::uint8_t any = top[c] | top[c + 1] | bottom[c] | bottom[c + 1];
+        const std::uint8_t all = top[c] & top[c + 1] & bottom[c] & bottom[c + 1];
+        crossed[c] = std::uint8_t(any == 1) & std::uint8_t(all == 0);
+    }
+}
+
 void band_segments(std::span<const double> v, std::size_t w, std::size_t row_begin,
                    std::size_t row_end, double level, std::vector<IsoSeg>& out) {
+    const std::size_t cells = w - 1;
+    // Padded to whole 8-byte words so the scan below reads them at once.
+    const std::size_t padded = (cells + 7) / 8 * 8;
+    std::vector<std::uint8_t> top(w), bottom(w), crossed(padded, 0);
+    row_flags(v.data() + row_begin * w, w, level, top.data());
     for (std::size_t r = row_begin; r < row_end; ++r) {
-        const double* top = v.data() + r * w;
-        const double* bottom = top + w;
-        for (std::size_t c = 0; c + 1 < w; ++c) {
-            const double tl = top[c], tr = top[c + 1], br = bottom[c + 1], bl = bottom[c];
-            if (!(std::isfinite(tl) && std::isfinite(tr) && std::isfinite(br) &&
-                  std::isfinite(bl)))
-                continue;
-            const int kase = 8 * (tl >= level) + 4 * (tr >= level) + 2 * (br >= level) +
-                             (bl >= level);
-            if (kase == 0 || kase == 15) continue;
-            const bool saddle = kase == 5 || kase == 10;
-            const bool centre_high = saddle && (tl + tr + br + bl) / 4.0 >= level;
-            add_cell_segments(Cell(c, r, w, tl, tr, br, bl, level), kase, centre_high, out);
+        const double* top_row = v.data() + r * w;
+        const double* bottom_row = top_row + w;
+        row_flags(bottom_row, w, level, bottom.data());
+        crossed_cells(top.data(), bottom.data(), cells, crossed.data());
+        for (std::size_t word = 0; word < padded; word += 8) {
+            std::uint64_t bits;
+            std::memcpy(&bits, crossed.data() + word, 8);
+            if (bits == 0) continue;
+            for (std::size_t c = word; c < std::min(word + 8, cells); ++c) {
+                if (!crossed[c]) continue;
+                const double tl = top_row[c], tr = top_row[c + 1];
+                const double br = bottom_row[c + 1], bl = bottom_row[c];
+                const int kase = 8 * (tl >= level) + 4 * (tr >= level) + 2 * (br >= level) +
+                                 (bl >= level);
+                const bool saddle = kase == 5 || kase == 10;
+                const bool centre_high = saddle && (tl + tr + br + bl) / 4.0 >= level;
+                add_cell_segments(Cell(c, r, w, tl, tr, br, bl, level), kase, centre_high, out);
+            }
         }
+        std::swap(top, bottom);
     }
 }
 
