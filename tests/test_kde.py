@@ -48,7 +48,7 @@ def test_kde_scott_rule(bandwidth):
 @pytest.mark.parametrize("seed, bandwidth", [(1, 0.0), (2, 0.3), (3, -2.0), (4, 5.0)])
 def test_kde_matches_numpy_sum(seed, bandwidth):
     rng = np.random.default_rng(seed)
-    samples = np.concatenate([rng.normal(0, 1, 700), rng.normal(4, 0.5, 300)])
+    samples = np.concatenate([rng.normal(0, 1, 700), rng.normal(4, 0.5, 300 + seed)])
     grid = np.linspace(-4, 7, 301)
     h = bandwidth if bandwidth > 0 else scott(samples)
     got = cc.gaussian_kde(samples, grid, bandwidth)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gaussian_sum.hpp"
 #include "parallel.hpp"
 
 namespace corvanth::data {
@@ -13,15 +14,6 @@ constexpr double kSqrtTwoPi = 2.5066282746310002;
 
 // Grid points per task: enough kernel evaluations per task to pay for it.
 constexpr std::size_t kGridPointsPerTask = 16;
-
-double kernel_sum(std::span<const double> samples, double x, double h) {
-    double sum = 0.0;
-    for (double s : samples) {
-        const double z = (x - s) / h;
-        sum += std::exp(-0.5 * (z * z));
-    }
-    return sum;
-}
 
 }  // namespace
 
@@ -50,7 +42,7 @@ std::vector<double> gaussian_kde(std::span<const double> samples, std::span<cons
     parallel::for_each_index(tasks, [&](std::size_t t) {
         const std::size_t end = std::min(grid.size(), (t + 1) * kGridPointsPerTask);
         for (std::size_t g = t * kGridPointsPerTask; g < end; ++g)
-            density[g] = kernel_sum(samples, grid[g], h) / norm;
+            density[g] = gaussian_kernel_sum(samples, grid[g], h) / norm;
     });
     return density;
 }
