@@ -15,6 +15,7 @@ std::vector<PyMethodDef> module_functions() {
     add_range_functions(table);
     add_color_functions(table);
     add_text_functions(table);
+    add_data_functions(table);
     return table;
 }
 

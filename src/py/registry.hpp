@@ -21,5 +21,6 @@ bool add_layout_types(PyObject* module);
 void add_color_functions(std::vector<PyMethodDef>& table);
 void add_text_methods(std::vector<PyMethodDef>& table);
 void add_text_functions(std::vector<PyMethodDef>& table);
+void add_data_functions(std::vector<PyMethodDef>& table);
 
 }  // namespace corvanth::py

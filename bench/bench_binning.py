@@ -1,0 +1,75 @@
+"""Binning, density and contour lines against numpy, scipy and contourpy.
+
+Prints each call's best time and the ratio peer time / our time (above 1
+means _corvanth_core is faster). Our times include converting the arguments
+and building the Python result."""
+
+import time
+
+import numpy as np
+
+import _corvanth_core as cc
+
+REPEATS = 5
+
+
+def best_time(fn):
+    best = float("inf")
+    for _ in range(REPEATS):
+        start = time.perf_counter()
+        fn()
+        best = min(best, time.perf_counter() - start)
+    return best
+
+
+def report(name, ours, peer_name, peer):
+    t_ours, t_peer = best_time(ours), best_time(peer)
+    print(f"{name:<44} ours {t_ours * 1e3:8.2f} ms   {peer_name} {t_peer * 1e3:8.2f} ms"
+          f"   ratio {t_peer / t_ours:6.2f}x", flush=True)
+
+
+def main():
+    rng = np.random.default_rng(0)
+
+    values = rng.standard_normal(10_000_000)
+    report("histogram 10,000,000 values, 100 bins",
+           lambda: cc.histogram(values, 100), "numpy.histogram",
+           lambda: np.histogram(values, 100))
+
+    xs, ys = rng.standard_normal(1_000_000), rng.standard_normal(1_000_000)
+    report("hist2d 1,000,000 points, 200 x 200",
+           lambda: cc.hist2d(xs, ys, 200, 200, -4.0, 4.0, -4.0, 4.0), "numpy.histogram2d",
+           lambda: np.histogram2d(xs, ys, 200, range=[[-4.0, 4.0], [-4.0, 4.0]]))
+
+    try:
+        from scipy.stats import gaussian_kde
+    except ImportError:
+        print("gaussian_kde: scipy is not installed (make bench installs it)")
+    else:
+        samples = rng.standard_normal(10_000)
+        grid = np.linspace(-4.0, 4.0, 1_000)
+        report("gaussian_kde 10,000 samples, 1,000 points",
+               lambda: cc.gaussian_kde(samples, grid, 0.0), "scipy.stats.gaussian_kde",
+               lambda: gaussian_kde(samples)(grid))
+
+    try:
+        import contourpy
+    except ImportError:
+        print("contour_lines: contourpy is not installed (make bench installs it)")
+    else:
+        n = 1000
+        x, y = np.meshgrid(np.linspace(-3.0, 3.0, n), np.linspace(-3.0, 3.0, n))
+        field = np.sin(2.0 * x) * np.cos(1.5 * y) + 0.3 * np.exp(-(x * x + y * y))
+        flat = field.ravel()
+        levels = list(np.linspace(-0.9, 0.9, 10))
+
+        def peer():
+            gen = contourpy.contour_generator(z=field)
+            return [gen.lines(level) for level in levels]
+
+        report("contour_lines 1000 x 1000 field, 10 levels",
+               lambda: cc.contour_lines(flat, n, n, levels), "contourpy", peer)
+
+
+if __name__ == "__main__":
+    main()
