@@ -28,11 +28,14 @@ void colour_pixels(std::span<const double> values, const std::uint8_t* lut,
     const std::size_t width = image.width, height = image.height;
     for (std::size_t r = 0; r < height; ++r) {
         const std::size_t source_row = image.origin_upper ? r : height - 1 - r;
+        // Output column c reads source column c, or width - 1 - c mirrored.
         const double* source = values.data() + source_row * width;
+        const std::ptrdiff_t step = image.flip_x ? -1 : 1;
+        if (image.flip_x) source += width - 1;
         std::uint8_t* pixel = rgba + r * width * 4;
         float* out = field + r * width;
         for (std::size_t c = 0; c < width; ++c) {
-            const double s = scale(source[image.flip_x ? width - 1 - c : c]);
+            const double s = scale(source[std::ptrdiff_t(c) * step]);
             if (!std::isfinite(s)) continue;  // missing: transparent, NaN field
             const float t = mapper.normalised(s);
             out[c] = t;

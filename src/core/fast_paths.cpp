@@ -37,42 +37,52 @@ std::vector<Point> simplify_run(std::span<const Point> run, double threshold) {
 
     std::size_t i = 1;
     while (i < m) {
-        Point q = run[i];
         if (!has_direction) {
             // The last point never becomes a candidate: the end rule adds it.
             if (i == m - 1) break;
-            candidate = q;
-            direction = minus(q, origin);
+            candidate = run[i];
+            direction = minus(candidate, origin);
             length2 = squared_length(direction);
             ++i;
-            if (length2 <= limit2) continue;  // still too short to point anywhere
-            has_direction = true;
-            q = run[i];
+            // Too short to point anywhere: the next point tries again.
+            has_direction = length2 > limit2;
+            continue;
         }
 
-        const Point v = minus(q, origin);
-        const double dot = direction.x * v.x + direction.y * v.y;
-        double perp2 = squared_length(v) - dot * dot / length2;
-        if (!(perp2 > 0.0)) perp2 = 0.0;  // rounding below zero, or NaN from overflow
-        const double cross = direction.x * v.y - direction.y * v.x;
-        if (cross >= 0.0)
-            left = std::max(left, perp2);
-        else
-            right = std::max(right, perp2);
-
-        // A point behind the origin means the line doubles back: the
-        // candidate is a turning point and must stay.
-        if (dot < 0.0 || std::sqrt(left) + std::sqrt(right) > threshold) {
-            out.push_back(candidate);
-            origin = candidate;
-            left = right = 0.0;
-            const Point next = minus(q, candidate);
-            const double next2 = squared_length(next);
-            has_direction = next2 > limit2;
-            if (has_direction) {
-                direction = next;
-                length2 = next2;
+        // The hot loop: points that emit nothing. It makes no calls, so its
+        // state stays in registers.
+        Point q{};
+        bool emit = false;
+        for (; i < m; ++i) {
+            q = run[i];
+            const Point v = minus(q, origin);
+            const double dot = direction.x * v.x + direction.y * v.y;
+            double perp2 = squared_length(v) - dot * dot / length2;
+            if (!(perp2 > 0.0)) perp2 = 0.0;  // rounding below zero, or NaN from overflow
+            const double cross = direction.x * v.y - direction.y * v.x;
+            if (cross >= 0.0)
+                left = std::max(left, perp2);
+            else
+                right = std::max(right, perp2);
+            // A point behind the origin means the line doubles back: the
+            // candidate is a turning point and must stay.
+            if (dot < 0.0 || std::sqrt(left) + std::sqrt(right) > threshold) {
+                emit = true;
+                break;
             }
+            candidate = q;
+        }
+        if (!emit) break;
+
+        out.push_back(candidate);
+        origin = candidate;
+        left = right = 0.0;
+        const Point next = minus(q, candidate);
+        const double next2 = squared_length(next);
+        has_direction = next2 > limit2;
+        if (has_direction) {
+            direction = next;
+            length2 = next2;
         }
         candidate = q;
         ++i;
@@ -112,7 +122,10 @@ PathNode build_line_node(std::span<const double> xs, std::span<const double> ys,
         return node;
     }
 
+    // One buffer for every run, sized once: growing it by doubling would
+    // copy a long run several times over.
     std::vector<Point> run;
+    run.reserve(std::min(xs.size(), ys.size()));
     auto flush = [&] {
         if (run.empty()) return;
         if (run.size() > 2)

@@ -159,3 +159,41 @@ TEST(ColormappedImage, EmptySizesGiveAnEmptyImage) {
 
 }  // namespace
 }  // namespace corvanth
+
+namespace corvanth {
+namespace {
+
+// The LUT index rule: 255 t in single precision, halves away from zero.
+std::uint32_t reference_index(float t) {
+    const float scaled = t * 255.0f;
+    if (std::isnan(scaled) || scaled <= 0.0f) return 0;
+    const float rounded = std::round(scaled);
+    return rounded >= 255.0f ? 255u : std::uint32_t(rounded);
+}
+
+TEST(LutIndex, MatchesHalvesAwayRoundingEverywhere) {
+    EXPECT_EQ(lut_index(0.5f / 255.0f), reference_index(0.5f / 255.0f));
+    EXPECT_EQ(lut_index(1.0f / 3.0f), 85u);
+    EXPECT_EQ(lut_index(2.0f / 3.0f), 170u);
+    EXPECT_EQ(lut_index(1.0f), 255u);
+    EXPECT_EQ(lut_index(2.0f), 255u);
+    EXPECT_EQ(lut_index(-0.5f), 0u);
+    EXPECT_EQ(lut_index(NAN), 0u);
+    EXPECT_EQ(lut_index(INFINITY), 255u);
+    // Every value near each half-way point, and a fine sweep of [0, 1].
+    for (int k = 0; k <= 256; ++k) {
+        float t = (k + 0.5f) / 255.0f;
+        for (int i = 0; i < 64; ++i, t = std::nextafter(t, 2.0f))
+            ASSERT_EQ(lut_index(t), reference_index(t)) << t;
+        t = (k + 0.5f) / 255.0f;
+        for (int i = 0; i < 64; ++i, t = std::nextafter(t, -1.0f))
+            ASSERT_EQ(lut_index(t), reference_index(t)) << t;
+    }
+    for (int i = 0; i <= 1 << 20; ++i) {
+        const float t = float(i) / float(1 << 20);
+        ASSERT_EQ(lut_index(t), reference_index(t)) << t;
+    }
+}
+
+}  // namespace
+}  // namespace corvanth

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "fast_paths.hpp"
@@ -118,6 +119,77 @@ TEST(Simplify, CandidateTooCloseToAFreshOriginIsPassedOver) {
 TEST(Simplify, HugeCoordinatesNeverProduceNonFinitePoints) {
     const Points run{{-1e308, 0}, {1e308, 1e308}, {-1e308, -1e308}, {1e308, 0}, {0, 0}};
     for (const Point& p : simplified(run, 0.1)) EXPECT_TRUE(usable(p));
+}
+
+// The simplification transcribed step by step from its statement, with no
+// regard for speed: the reference the optimised walk must match exactly.
+Points reference_simplify(const Points& p, double x) {
+    const std::size_t m = p.size();
+    if (m <= 2 || x <= 0) return p;
+    Points out{p[0]};
+    Point o = p[0], c{}, d{};
+    double L = 0, left = 0, right = 0;
+    bool has_d = false;
+    std::size_t next = 1;  // index of the next point to take
+    while (next < m) {
+        Point q = p[next++];
+        while (!has_d) {
+            if (next == m) goto end;  // q is the run's last point
+            c = q;
+            d = {q.x - o.x, q.y - o.y};
+            L = d.x * d.x + d.y * d.y;
+            q = p[next++];
+            has_d = L > x * x;
+        }
+        {
+            const Point v{q.x - o.x, q.y - o.y};
+            const double dot = d.x * v.x + d.y * v.y;
+            double perp2 = (v.x * v.x + v.y * v.y) - dot * dot / L;
+            if (std::isnan(perp2) || perp2 < 0) perp2 = 0;
+            if (d.x * v.y - d.y * v.x >= 0) left = std::max(left, perp2);
+            else right = std::max(right, perp2);
+            if (dot < 0 || std::sqrt(left) + std::sqrt(right) > x) {
+                out.push_back(c);
+                o = c;
+                left = right = 0;
+                const Point e{q.x - c.x, q.y - c.y};
+                const double e2 = e.x * e.x + e.y * e.y;
+                has_d = e2 > x * x;
+                if (has_d) {
+                    d = e;
+                    L = e2;
+                }
+            }
+            c = q;
+        }
+    }
+end:
+    if (!(p[m - 1] == out.back())) out.push_back(p[m - 1]);
+    return out;
+}
+
+TEST(Simplify, MatchesTheStepByStepReferenceOnRandomRuns) {
+    std::mt19937_64 rng(12345);
+    std::normal_distribution<double> step(0.0, 1.0);
+    std::uniform_int_distribution<int> kind(0, 3);
+    for (int trial = 0; trial < 3000; ++trial) {
+        const std::size_t m = 3 + trial % 60;
+        const double scale = std::pow(10.0, trial % 5 - 2);  // steps of 0.01 .. 100
+        Points run;
+        Point at{0, 0};
+        for (std::size_t i = 0; i < m; ++i) {
+            switch (kind(rng)) {
+                case 0: break;  // a repeated point
+                case 1: at.x += scale; break;  // straight ahead
+                default: at = {at.x + scale * step(rng), at.y + scale * step(rng)};
+            }
+            run.push_back(at);
+        }
+        for (double x : {0.05, 0.1, 1.0, 7.5}) {
+            ASSERT_EQ(simplified(run, x), reference_simplify(run, x))
+                << "trial " << trial << " threshold " << x;
+        }
+    }
 }
 
 TEST(LineXform, LogScaleSplitsAtNonPositiveValues) {

@@ -1,0 +1,106 @@
+"""Data-to-device fast paths against numpy doing only the affine mapping of the
+same arrays (`bx + ax * x`, and `by + ay * y` where there is a y array).
+
+Each line is one whole call (argument conversion, mapping, filtering,
+simplification, node building) in nanoseconds per point, best of a few
+runs, and its ratio to the numpy mapping alone; the target is 3x or less.
+Both sides are timed in CPU time of the calling thread (page faults
+included), so that other processes on a shared machine do not skew the
+ratio.
+"""
+
+import gc
+import time
+
+import numpy as np
+
+import _corvanth_core as cc
+
+REPEATS = 5
+N_LINE = 1_000_000
+N_MARKERS = 1_000_000
+IMAGE_SIDE = 2000
+
+# An axes of about 500 x 400 device units.
+WIDTH, HEIGHT = 500.0, 400.0
+
+
+def best_of(run, setup=lambda: None):
+    best = float("inf")
+    for _ in range(REPEATS):
+        state = setup()
+        gc.collect()
+        start = time.thread_time()
+        run(state)
+        best = min(best, time.thread_time() - start)
+        del state
+    return best
+
+
+def numpy_affine(*pairs):
+    """Time of numpy mapping every (array, a, b) as b + a * array."""
+    def run(_):
+        for values, a, b in pairs:
+            b + a * values
+    return best_of(run)
+
+
+def scene_call(method, *args, **kwargs):
+    def setup():
+        return cc.Scene(WIDTH, HEIGHT)
+
+    def run(scene):
+        getattr(scene, method)(*args, **kwargs)
+    return best_of(run, setup)
+
+
+def report(label, seconds, count, baseline):
+    print(f"{label:<46} {seconds * 1e9 / count:7.2f} ns/point   "
+          f"numpy affine {baseline * 1e9 / count:6.2f} ns/point   ratio {seconds / baseline:5.2f}x",
+          flush=True)
+
+
+def main():
+    rng = np.random.default_rng(7)
+
+    # A noisy time series: x increasing, y a random walk kept positive for log.
+    xs = np.arange(1.0, N_LINE + 1.0)
+    ys = np.exp(np.cumsum(rng.normal(0.0, 0.01, N_LINE)))
+    for scale in ("linear", "log"):
+        if scale == "linear":
+            ax, bx = WIDTH / N_LINE, 0.0
+        else:
+            ax, bx = WIDTH / np.log10(N_LINE), 0.0
+        lo, hi = ys.min(), ys.max()
+        if scale == "linear":
+            ay, by = -HEIGHT / (hi - lo), HEIGHT + HEIGHT * lo / (hi - lo)
+        else:
+            span = np.log10(hi) - np.log10(lo)
+            ay, by = -HEIGHT / span, HEIGHT + HEIGHT * np.log10(lo) / span
+        baseline = numpy_affine((xs, ax, bx), (ys, ay, by))
+        for simplify in (True, False):
+            seconds = scene_call("add_line_xform", xs, ys, ax, bx, ay, by, (0, 0, 255, 255),
+                                 simplify=simplify, x_scale=scale, y_scale=scale)
+            report(f"add_line_xform {N_LINE:,} {scale}, simplify {'on' if simplify else 'off'}",
+                   seconds, N_LINE, baseline)
+
+    mx = rng.normal(0.0, 1.0, N_MARKERS)
+    my = rng.normal(0.0, 1.0, N_MARKERS)
+    ax, bx, ay, by = WIDTH / 8, WIDTH / 2, -HEIGHT / 8, HEIGHT / 2
+    baseline = numpy_affine((mx, ax, bx), (my, ay, by))
+    seconds = scene_call("add_markers_xform", mx, my, ax, bx, ay, by, "o", 3.0, (255, 0, 0, 255))
+    report(f"add_markers_xform {N_MARKERS:,}", seconds, N_MARKERS, baseline)
+
+    field = rng.normal(0.0, 1.0, IMAGE_SIDE * IMAGE_SIDE)
+    lut = bytes(range(256)) * 4
+    count = IMAGE_SIDE * IMAGE_SIDE
+    baseline = numpy_affine((field, 1.0 / 6.0, 0.5))
+    for norm, vmin in (("linear", -3.0), ("log", 0.01)):
+        seconds = scene_call("add_colormapped_image", field, IMAGE_SIDE, IMAGE_SIDE, vmin, 3.0,
+                             lut, True, 0.0, 0.0, WIDTH, HEIGHT, norm=norm)
+        report(f"add_colormapped_image {IMAGE_SIDE}x{IMAGE_SIDE} {norm}", seconds, count,
+               baseline)
+
+
+if __name__ == "__main__":
+    main()
