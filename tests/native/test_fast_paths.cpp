@@ -139,7 +139,7 @@ Points reference_simplify(const Points& p, double x) {
             d = {q.x - o.x, q.y - o.y};
             L = d.x * d.x + d.y * d.y;
             q = p[next++];
-            has_d = L > x * x;
+            if (!(L <= x * x)) has_d = true;  // else repeat: still too short
         }
         {
             const Point v{q.x - o.x, q.y - o.y};
@@ -185,10 +185,44 @@ TEST(Simplify, MatchesTheStepByStepReferenceOnRandomRuns) {
             }
             run.push_back(at);
         }
-        for (double x : {0.05, 0.1, 1.0, 7.5}) {
+        for (double x : {0.05, 0.1, 1.0, 7.5, double(NAN)}) {
             ASSERT_EQ(simplified(run, x), reference_simplify(run, x))
                 << "trial " << trial << " threshold " << x;
         }
+    }
+}
+
+// Long runs cross the blocks in which the line is mapped and simplified;
+// each run must come out as the reference makes it.
+TEST(LineXform, LongRunsWithGapsMatchTheReferencePerRun) {
+    std::mt19937_64 rng(99);
+    std::normal_distribution<double> step(0.0, 0.3);
+    std::uniform_int_distribution<int> gap(0, 2999);
+    std::vector<double> xs, ys;
+    double y = 0;
+    for (int i = 0; i < 20000; ++i) {
+        y += step(rng);
+        xs.push_back(i * 0.01);
+        ys.push_back(gap(rng) == 0 ? NAN : y);
+    }
+    xs[1024] = NAN;  // a gap exactly at a block boundary
+    for (double threshold : {0.1, 0.5, 0.0}) {
+        std::vector<Element> expected;
+        Points run;
+        auto flush = [&] {
+            const Points kept = run.size() > 2 ? reference_simplify(run, threshold) : run;
+            for (std::size_t i = 0; i < kept.size(); ++i)
+                expected.push_back({i == 0 ? kMove : kLine, kept[i].x, kept[i].y});
+            run.clear();
+        };
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            if (std::isnan(xs[i]) || std::isnan(ys[i]))
+                flush();
+            else
+                run.push_back({xs[i], ys[i]});
+        }
+        flush();
+        EXPECT_EQ(elements(line(xs, ys, true, threshold).path), expected) << threshold;
     }
 }
 
