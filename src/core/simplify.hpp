@@ -106,7 +106,23 @@ private:
             left = std::max(left, perp2);
         else
             right = std::max(right, perp2);
-        return dot < 0.0 || std::sqrt(left) + std::sqrt(right) > threshold_;
+        return dot < 0.0 || roots_exceed(left, right);
+    }
+
+    // sqrt(a) + sqrt(b) > threshold, for a, b >= 0. The roots share the
+    // divider with every step's division, so they are taken only when the
+    // answer is close: sqrt(a + b) <= sqrt(a) + sqrt(b) <= sqrt(2 (a + b)),
+    // and margins of 1e-9 dwarf the few roundings on either side, so the
+    // shortcuts never disagree with the exact comparison.
+    bool roots_exceed(double a, double b) const {
+        const double sum = a + b;
+        // Only in the normal range of doubles, where those roundings are
+        // relative: finite with room to double, far from underflow.
+        if (sum < 1e300 && limit2_ < 1e300 && limit2_ > 1e-290) {
+            if (2.0 * sum < limit2_ * (1.0 - 1e-9)) return false;
+            if (sum > limit2_ * (1.0 + 1e-9)) return true;
+        }
+        return std::sqrt(a) + std::sqrt(b) > threshold_;
     }
 
     // Points none of which ends the run.

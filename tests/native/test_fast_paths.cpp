@@ -185,10 +185,37 @@ TEST(Simplify, MatchesTheStepByStepReferenceOnRandomRuns) {
             }
             run.push_back(at);
         }
-        for (double x : {0.05, 0.1, 1.0, 7.5, double(NAN)}) {
+        for (double x : {0.05, 0.1, 1.0, 7.5, 1e-160, 1e160, double(INFINITY), double(NAN)}) {
             ASSERT_EQ(simplified(run, x), reference_simplify(run, x))
                 << "trial " << trial << " threshold " << x;
         }
+    }
+}
+
+// Deviations whose roots sum to within a hair of the threshold, on either
+// side: the walk's shortcuts around the square roots must agree exactly
+// with the stated comparison. The two sides' squares a^2 + b^2 reach x^2
+// when one deviation is x alone, and half of it when both are x / 2: those
+// are the edges of the shortcuts, so both families are probed, as well as
+// random splits.
+TEST(Simplify, MatchesTheReferenceAtTheThresholdEdge) {
+    std::mt19937_64 rng(4242);
+    std::uniform_real_distribution<double> share(0.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-16, -6);
+    for (int trial = 0; trial < 30000; ++trial) {
+        const double x = std::ldexp(share(rng) + 0.5, exponent(rng) + 12);  // 2^-5 .. 2^7
+        const double sign = trial % 2 ? 1.0 : -1.0;
+        const double nudge = 1.0 + sign * std::pow(10.0, exponent(rng));
+        double a = 0, b = 0;
+        switch (trial % 3) {
+            case 0: a = x * nudge; break;                    // one side alone
+            case 1: a = b = x / 2 * nudge; break;            // both sides equal
+            default: a = x * share(rng); b = (x - a) * nudge;  // any split
+        }
+        const double along = std::ldexp(1.0, std::ilogb(x) + 2);  // a power of two above x
+        const Points run{{0, 0}, {along, 0}, {2 * along, a}, {3 * along, -b}, {4 * along, 0}};
+        ASSERT_EQ(simplified(run, x), reference_simplify(run, x))
+            << "trial " << trial << " x " << x << " a " << a << " b " << b;
     }
 }
 
