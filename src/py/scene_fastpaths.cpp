@@ -120,7 +120,7 @@ constexpr char kAddMarkersXformColoredDoc[] =
     "add_markers_xform_colored($self, xs, ys, ax, bx, ay, by, marker, diameter, colors, "
     "edge_color=None, edge_width=1.0, x_scale=\"linear\", y_scale=\"linear\")\n--\n\n"
     "Append one marker shape stamped at every usable mapped data point, each filled with its own "
-    "colour from colors.";
+    "colour from colors. \"+\" and \"x\" enclose no area: they show only through edge_color.";
 
 PyObject* add_markers_xform_colored(Arguments& in, Scene& scene) {
     MarkerArguments args;
