@@ -11,10 +11,9 @@ PathData rectangle_path(double x, double y, double w, double h) {
             Close{}};
 }
 
-CircleArcs circle_arcs(double r) {
-    constexpr double kTolerance = 0.05;
+CircleArcs circle_arcs(double r, double tolerance) {
     constexpr double kFourArcLimit = 5099.959200326397;
-    double s = std::fabs(r) / kTolerance;
+    double s = std::fabs(r) / tolerance;
     if (s < kFourArcLimit) return {4, 0.551915024494};
     // s is finite here; the sixth root grows slowly but without bound.
     double wanted = std::ceil(std::pow(1.1163 * s, 1.0 / 6.0));
@@ -22,9 +21,9 @@ CircleArcs circle_arcs(double r) {
     return {n, (4.0 / 3.0) * std::tan(std::numbers::pi / (2.0 * n))};
 }
 
-PathData circle_path(double cx, double cy, double r) {
+PathData circle_path(double cx, double cy, double r, double tolerance) {
     if (!std::isfinite(r)) return {};
-    CircleArcs arcs = circle_arcs(r);
+    CircleArcs arcs = circle_arcs(r, tolerance);
     const unsigned n = arcs.count;
     const double k = arcs.arm;
     const double step = 2.0 * std::numbers::pi / n;

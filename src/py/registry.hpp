@@ -22,5 +22,6 @@ void add_color_functions(std::vector<PyMethodDef>& table);
 void add_text_methods(std::vector<PyMethodDef>& table);
 void add_text_functions(std::vector<PyMethodDef>& table);
 void add_data_functions(std::vector<PyMethodDef>& table);
+void add_fast_path_methods(std::vector<PyMethodDef>& table);
 
 }  // namespace corvanth::py

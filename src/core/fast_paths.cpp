@@ -1,0 +1,109 @@
+#include "fast_paths.hpp"
+
+#include <array>
+#include <utility>
+
+#include "simplify.hpp"
+
+namespace corvanth {
+
+std::vector<Point> simplify_run(std::span<const Point> run, double threshold) {
+    std::vector<Point> out;
+    out.reserve(run.size() / 2 + 2);
+    auto sink = [&out](Point p, bool) { out.push_back(p); };
+    RunSimplifier simplifier(threshold, sink);
+    simplifier.add(run);
+    simplifier.finish();
+    return out;
+}
+
+PathNode build_line_node(std::span<const double> xs, std::span<const double> ys,
+                         const DeviceMapping& mapping, const StrokeStyle& stroke,
+                         const LineOptions& options) {
+    PathNode node;
+    node.stroke = make_stroke(stroke);
+    node.fill_rule = FillRule::NonZero;
+    PathData& path = node.path;
+
+    if (!options.simplify) {
+        // Without simplification a run needs no buffer: each usable point
+        // continues the current subpath, or starts one after a gap.
+        path.reserve(std::min(xs.size(), ys.size()));
+        bool in_run = false;
+        map_points(
+            xs, ys, mapping,
+            [&](Point p) {
+                if (in_run) {
+                    path.emplace_back(std::in_place_type<LineTo>, p);
+                } else {
+                    path.emplace_back(std::in_place_type<MoveTo>, p);
+                    in_run = true;
+                }
+            },
+            [&] { in_run = false; });
+        // Mostly unusable data must not pin memory for every input point.
+        if (path.capacity() / 2 > path.size()) path.shrink_to_fit();
+        return node;
+    }
+
+    // Runs are simplified as they are mapped, a block of points at a time,
+    // so no buffer grows with the run.
+    auto sink = [&path](Point p, bool starts_subpath) {
+        if (starts_subpath)
+            path.emplace_back(std::in_place_type<MoveTo>, p);
+        else
+            path.emplace_back(std::in_place_type<LineTo>, p);
+    };
+    RunSimplifier simplifier(options.simplify_threshold, sink);
+    std::array<Point, 1024> block;
+    std::size_t filled = 0;
+    auto pass_block = [&] {
+        simplifier.add(std::span<const Point>(block.data(), filled));
+        filled = 0;
+    };
+    map_points(
+        xs, ys, mapping,
+        [&](Point p) {
+            block[filled++] = p;
+            if (filled == block.size()) pass_block();
+        },
+        [&] {  // an unusable point ends the run
+            pass_block();
+            simplifier.finish();
+        });
+    pass_block();
+    simplifier.finish();
+    return node;
+}
+
+std::optional<PathNode> build_band_node(std::span<const double> seq, std::span<const double> lo,
+                                        std::span<const double> hi, const DeviceMapping& mapping,
+                                        Color fill, bool swap_axes) {
+    const std::size_t n = std::min({seq.size(), lo.size(), hi.size()});
+    if (n < 2) return std::nullopt;
+
+    std::vector<Point> forward, backward;
+    forward.reserve(n);
+    backward.reserve(n);
+    with_point_mapper(mapping, [&](auto map) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t k = n - 1 - i;
+            const Point f = swap_axes ? map(lo[i], seq[i]) : map(seq[i], lo[i]);
+            if (usable(f)) forward.push_back(f);
+            const Point b = swap_axes ? map(hi[k], seq[k]) : map(seq[k], hi[k]);
+            if (usable(b)) backward.push_back(b);
+        }
+    });
+
+    std::vector<Point>& polygon = forward;
+    polygon.insert(polygon.end(), backward.begin(), backward.end());
+    if (polygon.size() <= 2) return std::nullopt;
+
+    PathNode node;
+    node.path = polyline_path(polygon, true);
+    node.fill = fill;
+    node.fill_rule = FillRule::NonZero;
+    return node;
+}
+
+}  // namespace corvanth
