@@ -10,24 +10,11 @@
 #include "interpreter.hpp"
 #include "lut.hpp"
 #include "registry.hpp"
+#include "results.hpp"
 
 namespace corvanth::py {
 
 namespace {
-
-PyObject* string_list(const std::vector<std::string_view>& names) {
-    PyObject* list = PyList_New(Py_ssize_t(names.size()));
-    if (list == nullptr) return nullptr;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        PyObject* item = PyUnicode_FromStringAndSize(names[i].data(), Py_ssize_t(names[i].size()));
-        if (item == nullptr) {
-            Py_DECREF(list);
-            return nullptr;
-        }
-        PyList_SET_ITEM(list, Py_ssize_t(i), item);
-    }
-    return list;
-}
 
 // (position, (r, g, b))
 bool to_stop(PyObject* obj, ColorStop& out) {

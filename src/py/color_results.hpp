@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "colorspace.hpp"
+#include "results.hpp"
 
 namespace corvanth::py {
 
@@ -15,18 +16,7 @@ PyObject* float_triple(const Triple& values);  // three floats
 // A new list of (r, g, b) tuples, one per colour.
 template <typename Colors>
 PyObject* rgb_list(const Colors& colors) {
-    PyObject* list = PyList_New(Py_ssize_t(colors.size()));
-    if (list == nullptr) return nullptr;
-    Py_ssize_t i = 0;
-    for (const Rgb8& color : colors) {
-        PyObject* item = rgb_tuple(color);
-        if (item == nullptr) {
-            Py_DECREF(list);
-            return nullptr;
-        }
-        PyList_SET_ITEM(list, i++, item);
-    }
-    return list;
+    return build_list(std::size(colors), [&](std::size_t i) { return rgb_tuple(colors[i]); });
 }
 
 void add_color_space_functions(std::vector<PyMethodDef>& table);

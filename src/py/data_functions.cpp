@@ -93,18 +93,10 @@ PyObject* hexbin(Arguments& in) {
     const auto* bins = accepted(outcome);
     if (bins == nullptr) return nullptr;
     const std::vector<data::HexCell>& cells = bins->cells;
-    PyObject* list = PyList_New(Py_ssize_t(cells.size()));
-    if (list == nullptr) return nullptr;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        PyObject* cell =
-            steal_into_tuple({PyFloat_FromDouble(cells[i].x), PyFloat_FromDouble(cells[i].y),
-                              PyFloat_FromDouble(cells[i].count)});
-        if (cell == nullptr) {
-            Py_DECREF(list);
-            return nullptr;
-        }
-        PyList_SET_ITEM(list, Py_ssize_t(i), cell);
-    }
+    PyObject* list = build_list(cells.size(), [&](std::size_t i) {
+        return steal_into_tuple({PyFloat_FromDouble(cells[i].x), PyFloat_FromDouble(cells[i].y),
+                                 PyFloat_FromDouble(cells[i].count)});
+    });
     return steal_into_tuple({list, PyFloat_FromDouble(bins->sx), PyFloat_FromDouble(bins->sy)});
 }
 
@@ -137,20 +129,11 @@ PyObject* contour_lines(Arguments& in) {
         without_interpreter([&] { return data::contour_lines(values, w, h, levels); });
     const auto* lines = accepted(outcome);
     if (lines == nullptr) return nullptr;
-    PyObject* list = PyList_New(Py_ssize_t(lines->size()));
-    if (list == nullptr) return nullptr;
-    for (std::size_t i = 0; i < lines->size(); ++i) {
+    return build_list(lines->size(), [&](std::size_t i) {
         const data::ContourLine& line = (*lines)[i];
-        PyObject* item = steal_into_tuple({PyLong_FromSize_t(line.level_index),
-                                           PyBool_FromLong(line.line.closed),
-                                           point_list(line.line.points)});
-        if (item == nullptr) {
-            Py_DECREF(list);
-            return nullptr;
-        }
-        PyList_SET_ITEM(list, Py_ssize_t(i), item);
-    }
-    return list;
+        return steal_into_tuple({PyLong_FromSize_t(line.level_index),
+                                 PyBool_FromLong(line.line.closed), point_list(line.line.points)});
+    });
 }
 
 constexpr char kContourfImageDoc[] =

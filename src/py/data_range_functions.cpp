@@ -7,6 +7,7 @@
 #include "projection.hpp"
 #include "ranges.hpp"
 #include "registry.hpp"
+#include "results.hpp"
 
 namespace corvanth::py {
 
@@ -15,20 +16,6 @@ namespace {
 PyObject* range_or_none(const std::optional<FiniteRange>& range) {
     if (!range) Py_RETURN_NONE;
     return Py_BuildValue("(dd)", range->min, range->max);
-}
-
-PyObject* float_list(const std::vector<double>& values) {
-    PyObject* list = PyList_New(Py_ssize_t(values.size()));
-    if (list == nullptr) return nullptr;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        PyObject* item = PyFloat_FromDouble(values[i]);
-        if (item == nullptr) {
-            Py_DECREF(list);
-            return nullptr;
-        }
-        PyList_SET_ITEM(list, Py_ssize_t(i), item);
-    }
-    return list;
 }
 
 constexpr char kDataRangeDoc[] =

@@ -9,18 +9,12 @@
 
 #include "contour_stitch.hpp"
 #include "refusal.hpp"
+#include "results.hpp"
 
 namespace corvanth::py {
 
-// A new list of floats, or nullptr with MemoryError set.
-PyObject* float_list(std::span<const double> values);
-
 // A new list of (x, y) float tuples, or nullptr with an exception set.
 PyObject* point_list(std::span<const data::GridPoint> points);
-
-// A new tuple of `items`, whose references it takes over. If any item is
-// nullptr (its exception already set), drops the others and returns nullptr.
-PyObject* steal_into_tuple(std::initializer_list<PyObject*> items);
 
 // Raises ValueError or MemoryError with the refusal's message; returns nullptr.
 PyObject* raise_refusal(const data::Refusal& refusal);

@@ -6,6 +6,7 @@
 #include "binding.hpp"
 #include "layout_objects.hpp"
 #include "registry.hpp"
+#include "results.hpp"
 #include "solve.hpp"
 #include "ticks.hpp"
 
@@ -84,18 +85,7 @@ PyObject* nice_ticks_function(Arguments& in) {
         PyErr_SetString(PyExc_MemoryError, ticks.error().c_str());
         return nullptr;
     }
-    PyObject* list = PyList_New(Py_ssize_t(ticks->size()));
-    if (list == nullptr) return nullptr;
-    for (std::size_t i = 0; i < ticks->size(); ++i) {
-        const Tick& tick = (*ticks)[i];
-        PyObject* item = tick_tuple(tick);
-        if (item == nullptr) {
-            Py_DECREF(list);
-            return nullptr;
-        }
-        PyList_SET_ITEM(list, Py_ssize_t(i), item);
-    }
-    return list;
+    return build_list(ticks->size(), [&](std::size_t i) { return tick_tuple((*ticks)[i]); });
 }
 
 }  // namespace

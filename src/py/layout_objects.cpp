@@ -6,6 +6,7 @@
 
 #include "errors.hpp"
 #include "registry.hpp"
+#include "results.hpp"
 
 namespace corvanth::py {
 
@@ -161,17 +162,7 @@ PyObject* layout_legend(PyObject* self, void*) { return new_rect(layout_of(self)
 
 PyObject* layout_axes(PyObject* self, void*) {
     const std::vector<AxesLayout>& axes = layout_of(self).axes;
-    PyObject* list = PyList_New(Py_ssize_t(axes.size()));
-    if (list == nullptr) return nullptr;
-    for (std::size_t i = 0; i < axes.size(); ++i) {
-        PyObject* item = new_axes_layout(axes[i]);
-        if (item == nullptr) {
-            Py_DECREF(list);
-            return nullptr;
-        }
-        PyList_SET_ITEM(list, Py_ssize_t(i), item);
-    }
-    return list;
+    return build_list(axes.size(), [&](std::size_t i) { return new_axes_layout(axes[i]); });
 }
 
 void layout_dealloc(PyObject* obj) {

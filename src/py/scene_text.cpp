@@ -4,6 +4,7 @@
 
 #include "binding.hpp"
 #include "registry.hpp"
+#include "results.hpp"
 #include "text_calls.hpp"
 
 namespace corvanth::py {
@@ -48,17 +49,8 @@ PyObject* missing_glyphs_method(Arguments& in, Scene&) {
     std::string text, font = "body";
     if (!in.string(0, text) || !in.string(1, font)) return nullptr;
     const std::vector<char32_t> missing = undrawable_characters(text, font);
-    PyObject* list = PyList_New(Py_ssize_t(missing.size()));
-    if (list == nullptr) return nullptr;
-    for (std::size_t i = 0; i < missing.size(); ++i) {
-        PyObject* item = PyUnicode_FromOrdinal(int(missing[i]));
-        if (item == nullptr) {
-            Py_DECREF(list);
-            return nullptr;
-        }
-        PyList_SET_ITEM(list, Py_ssize_t(i), item);
-    }
-    return list;
+    return build_list(missing.size(),
+                      [&](std::size_t i) { return PyUnicode_FromOrdinal(int(missing[i])); });
 }
 
 constexpr char kFontVmetricsDoc[] =

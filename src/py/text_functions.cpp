@@ -6,28 +6,11 @@
 #include "binding.hpp"
 #include "font_registry.hpp"
 #include "registry.hpp"
+#include "results.hpp"
 
 namespace corvanth::py {
 
 namespace {
-
-PyObject* string_list(const std::vector<std::string>& items) {
-    PyObject* list = PyList_New(Py_ssize_t(items.size()));
-    if (list == nullptr) return nullptr;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        PyObject* item = PyUnicode_FromStringAndSize(items[i].data(), Py_ssize_t(items[i].size()));
-        if (item == nullptr) {
-            Py_DECREF(list);
-            return nullptr;
-        }
-        PyList_SET_ITEM(list, Py_ssize_t(i), item);
-    }
-    return list;
-}
-
-PyObject* string_result(const std::string& text) {
-    return PyUnicode_FromStringAndSize(text.data(), Py_ssize_t(text.size()));
-}
 
 constexpr char kSetSansSerifDoc[] =
     "set_sans_serif(families)\n--\n\n"
