@@ -5,6 +5,7 @@ namespace corvanth::py {
 std::vector<PyMethodDef> scene_methods() {
     std::vector<PyMethodDef> table;
     add_drawing_methods(table);
+    add_export_methods(table);
     return table;
 }
 

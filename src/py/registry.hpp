@@ -13,5 +13,6 @@ std::vector<PyMethodDef> module_functions();  // functions of the module
 
 // One line per area: the tables the files of that area define.
 void add_drawing_methods(std::vector<PyMethodDef>& table);
+void add_export_methods(std::vector<PyMethodDef>& table);
 
 }  // namespace corvanth::py
