@@ -518,6 +518,70 @@ TEST(Glyphs, UnreadableFontIsAnInternalFailure) {
     EXPECT_THROW(render_node(*canvas, node, {}, nullptr, nullptr), std::runtime_error);
 }
 
+// ---- culling ---------------------------------------------------------------------
+
+int channel_difference(std::uint32_t a, std::uint32_t b) {
+    int worst = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    return worst;
+}
+
+// A window of a canvas must show what the whole canvas shows there (within
+// the one level the rasteriser's edge stepping may differ by at a window's
+// border), although the window leaves out every segment that cannot reach it.
+void expect_window_matches(const std::function<void(Canvas&, const Affine&)>& paint) {
+    const auto whole = draw(120, 120, [&](Canvas& c) { paint(c, Affine{}); });
+    for (auto [x0, y0] : std::vector<std::pair<int, int>>{{40, 40}, {0, 70}, {90, 10}}) {
+        const auto window = draw(30, 20, [&](Canvas& c) { paint(c, Affine::translate(-x0, -y0)); });
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 30; ++x)
+                ASSERT_LE(channel_difference(window[y * 30 + x], whole[(y + y0) * 120 + (x + x0)]), 1)
+                    << "at " << x + x0 << ", " << y + y0;
+    }
+}
+
+RasterPath zigzag(bool closed, bool curves) {
+    PathBuilder b;
+    b.move_to(60, 60);
+    for (int i = 1; i < 300; ++i) {
+        const float x = float((i * 37) % 113) + 3.5f, y = float((i * 71) % 109) + 5.25f;
+        if (curves && i % 3 == 0)
+            b.cubic_to(x + 9, y - 7, x - 4, y + 11, x, y);
+        else if (curves && i % 3 == 1)
+            b.quad_to(x - 6, y + 5, x, y);
+        else
+            b.line_to(x, y);
+    }
+    if (closed) b.close();
+    return *b.finish();
+}
+
+TEST(Culling, StrokesShowTheSameInAnyWindow) {
+    for (bool closed : {false, true})
+        for (bool curves : {false, true})
+            for (LineJoin join : {LineJoin::Miter, LineJoin::Round, LineJoin::Bevel}) {
+                const RasterPath path = zigzag(closed, curves);
+                RasterStroke stroke;
+                stroke.width = 3.0f;
+                stroke.join = join;
+                stroke.cap = LineCap::Square;
+                expect_window_matches([&](Canvas& c, const Affine& t) {
+                    stroke_path(c, path, t, Color{10, 20, 200, 255}, stroke, nullptr);
+                });
+            }
+}
+
+TEST(Culling, FillsShowTheSameInAnyWindow) {
+    for (bool curves : {false, true})
+        for (FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
+            const RasterPath path = zigzag(false, curves);
+            expect_window_matches([&](Canvas& c, const Affine& t) {
+                fill_path(c, path, t, Color{200, 20, 10, 255}, rule, nullptr);
+            });
+        }
+}
+
 // ---- whole renders ----------------------------------------------------------------
 
 Scene busy_scene() {

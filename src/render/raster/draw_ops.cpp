@@ -72,10 +72,10 @@ void fill_path(Canvas& canvas, const RasterPath& path, const Affine& transform, 
                FillRule rule, const CoverageMask* mask) {
     if (!finite_color_visible(color)) return;
     const Affine t = rasteriser_transform(transform);
-    const Box device = device_bounds(path, t);
+    const Box device = device_box(path, t);
     if (!device.finite() || !device.expanded(1.0).intersects(canvas_box(canvas))) return;
     through_mask(canvas, mask, device.expanded(1.0), [&](cairo_t* cr) {
-        emit_path(cr, path, t, device, canvas.width(), canvas.height(), PathUse::Fill);
+        emit_path(cr, path, t, device, {canvas.width(), canvas.height(), PathUse::Fill});
         set_color(cr, color);
         cairo_set_fill_rule(cr, cairo_rule(rule));
         cairo_fill(cr);
@@ -89,13 +89,14 @@ void stroke_path(Canvas& canvas, const RasterPath& path, const Affine& transform
     const Affine t = rasteriser_transform(transform);
     // cairo strokes in user space and needs to invert the matrix for it.
     if (!t.is_invertible()) return;
-    const Box device = device_bounds(path, t);
+    const Box device = device_box(path, t);
     const double reach = stroke_reach(stroke, t);
     if (!device.finite() || !std::isfinite(reach) ||
         !device.expanded(reach).intersects(canvas_box(canvas)))
         return;
     through_mask(canvas, mask, device.expanded(reach), [&](cairo_t* cr) {
-        emit_path(cr, path, t, device, canvas.width(), canvas.height(), PathUse::Stroke);
+        emit_path(cr, path, t, device,
+                  {canvas.width(), canvas.height(), PathUse::Stroke, reach, stroke.dash.has_value()});
         // The path is already in device space; only the linear part shapes
         // the pen and the dashes.
         const cairo_matrix_t linear{t.a, t.b, t.c, t.d, 0.0, 0.0};
@@ -138,7 +139,7 @@ void draw_image(Canvas& canvas, const ArgbImage& image, const Affine& transform,
     outline.line_to(0, h);
     outline.close();
     const std::optional<RasterPath> rect = outline.finish();
-    const Box device = device_bounds(*rect, t);
+    const Box device = device_box(*rect, t);
     if (!device.finite() || !device.expanded(1.0).intersects(canvas_box(canvas))) return;
 
     // cairo only reads a source surface; the pixels stay shared and const.
@@ -152,7 +153,7 @@ void draw_image(Canvas& canvas, const ArgbImage& image, const Affine& transform,
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     cairo_pattern_set_matrix(pattern, &to_image);
     through_mask(canvas, mask, device.expanded(1.0), [&](cairo_t* cr) {
-        emit_path(cr, *rect, t, device, canvas.width(), canvas.height(), PathUse::Fill);
+        emit_path(cr, *rect, t, device, {canvas.width(), canvas.height(), PathUse::Fill});
         cairo_set_source(cr, pattern);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         cairo_fill(cr);
@@ -178,10 +179,10 @@ void draw_layer(Canvas& canvas, const Canvas& layer, double opacity) {
 void fill_mask(CoverageMask& mask, const RasterPath& path, const Affine& transform,
                FillRule rule) {
     const Affine t = rasteriser_transform(transform);
-    const Box device = device_bounds(path, t);
+    const Box device = device_box(path, t);
     if (!device.finite()) return;
     cairo_t* cr = cairo_create(mask.surface());
-    emit_path(cr, path, t, device, mask.width(), mask.height(), PathUse::Fill);
+    emit_path(cr, path, t, device, {mask.width(), mask.height(), PathUse::Fill});
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
     cairo_set_fill_rule(cr, cairo_rule(rule));
     cairo_fill(cr);

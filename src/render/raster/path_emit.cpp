@@ -1,5 +1,7 @@
 #include "path_emit.hpp"
 
+#include "path_cull.hpp"
+
 #include <cmath>
 #include <vector>
 
@@ -14,6 +16,8 @@ struct Polyline {
 };
 
 constexpr double kFlatness = 0.1;  // device pixels
+// Anti-aliasing touches at most the pixels an edge passes through.
+constexpr double kAntialiasMargin = 2.0;
 constexpr int kMaxSplitDepth = 40;
 
 Point lerp(Point a, Point b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
@@ -237,16 +241,21 @@ void emit_stroke_clipped(cairo_t* cr, const std::vector<Polyline>& lines, const 
 }  // namespace
 
 void emit_path(cairo_t* cr, const RasterPath& path, const Affine& t, const Box& device,
-               int canvas_width, int canvas_height, PathUse use) {
+               const EmitTarget& target) {
     cairo_new_path(cr);
-    const Box keep = Box::of(-kSafeMargin, -kSafeMargin, canvas_width + kSafeMargin,
-                             canvas_height + kSafeMargin);
+    const Box canvas = Box::of(0, 0, target.width, target.height);
+    const Box keep = canvas.expanded(kSafeMargin);
     if (device.inside(keep)) {
-        emit_direct(cr, path, t);
+        if (target.use == PathUse::Fill)
+            emit_fill_culled(cr, path, t, canvas.expanded(kAntialiasMargin));
+        else if (target.dashed)
+            emit_direct(cr, path, t);
+        else
+            emit_stroke_culled(cr, path, t, canvas.expanded(target.reach));
         return;
     }
     const std::vector<Polyline> lines = flatten(path, t, keep);
-    if (use == PathUse::Fill)
+    if (target.use == PathUse::Fill)
         emit_fill_clipped(cr, lines, keep);
     else
         emit_stroke_clipped(cr, lines, keep);

@@ -16,9 +16,18 @@ constexpr double kSafeMargin = 2097152.0;  // 2^21 px
 
 enum class PathUse { Fill, Stroke };
 
+// What the path is drawn for and where.
+struct EmitTarget {
+    int width = 0, height = 0;  // the canvas
+    PathUse use = PathUse::Fill;
+    double reach = 0.0;   // strokes: how far the pen reaches beyond the path
+    bool dashed = false;  // strokes: dashes run along the whole path, nothing is left out
+};
+
 // Replaces cairo's current path by `path` mapped through `t` (cairo's own
-// matrix must be the identity). `device` is device_bounds(path, t), finite.
+// matrix must be the identity), leaving out what cannot touch the canvas.
+// `device` is device_bounds(path, t), finite.
 void emit_path(cairo_t* cr, const RasterPath& path, const Affine& t, const Box& device,
-               int canvas_width, int canvas_height, PathUse use);
+               const EmitTarget& target);
 
 }  // namespace corvanth::raster

@@ -80,4 +80,8 @@ Box device_bounds(const RasterPath& path, const Affine& t);
 // The smallest box holding the four corners of `box` mapped through `t`.
 Box map_box(const Box& box, const Affine& t);
 
+// A box holding the path mapped through `t`: its own bounds mapped, which
+// is exact for axis-aligned transforms and costs nothing per point.
+inline Box device_box(const RasterPath& path, const Affine& t) { return map_box(path.bounds, t); }
+
 }  // namespace corvanth::raster

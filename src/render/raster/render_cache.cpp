@@ -6,7 +6,10 @@ namespace {
 
 void walk(const std::vector<Node>& nodes, const Affine& t, std::size_t depth, RenderCache& cache) {
     for (const Node& node : nodes) {
-        if (const auto* image = std::get_if<ImageNode>(&node)) {
+        if (const auto* path = std::get_if<PathNode>(&node)) {
+            if (path->path.size() >= kCachedPathElements)
+                cache.paths[path] = to_raster_path(path->path);
+        } else if (const auto* image = std::get_if<ImageNode>(&node)) {
             const ImageSize size = image_target_size(*image, t);
             if (std::optional<ArgbImage> pixmap = image_pixmap(image->image, size))
                 cache.images[ImageKey{image->image.rgba.get(), size}] = std::move(*pixmap);

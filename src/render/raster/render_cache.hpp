@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "image_prep.hpp"
+#include "raster_path.hpp"
 #include "scene.hpp"
 #include "stamp_tiles.hpp"
 
@@ -32,7 +33,13 @@ struct ImageKeyHash {
 struct RenderCache {
     std::unordered_map<const MarkersNode*, StampTiles> stamps;
     std::unordered_map<ImageKey, ArgbImage, ImageKeyHash> images;
+    // Long paths converted once instead of once per band (absent: nothing
+    // to draw).
+    std::unordered_map<const PathNode*, std::optional<RasterPath>> paths;
 };
+
+// Paths with at least this many elements are converted once per render.
+constexpr std::size_t kCachedPathElements = 256;
 
 // Walks the tree with the render's transforms and fills the cache.
 void build_render_cache(const std::vector<Node>& nodes, const Affine& transform,

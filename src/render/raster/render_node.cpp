@@ -12,12 +12,23 @@ namespace corvanth::raster {
 
 namespace {
 
-void render_path(Canvas& target, const PathNode& node, const Affine& t, const CoverageMask* mask) {
-    const std::optional<RasterPath> path = to_raster_path(node.path);
-    if (!path) return;
-    if (node.fill) fill_path(target, *path, t, *node.fill, node.fill_rule, mask);
+void render_path(Canvas& target, const PathNode& node, const Affine& t, const CoverageMask* mask,
+                 const RenderCache* cache) {
+    std::optional<RasterPath> own;
+    const std::optional<RasterPath>* path = nullptr;
+    if (cache) {
+        auto found = cache->paths.find(&node);
+        if (found != cache->paths.end()) path = &found->second;
+    }
+    if (!path) {
+        own = to_raster_path(node.path);
+        path = &own;
+    }
+    if (!*path) return;
+    const RasterPath& p = **path;
+    if (node.fill) fill_path(target, p, t, *node.fill, node.fill_rule, mask);
     if (node.stroke)
-        stroke_path(target, *path, t, node.stroke->color, to_raster_stroke(*node.stroke), mask);
+        stroke_path(target, p, t, node.stroke->color, to_raster_stroke(*node.stroke), mask);
 }
 
 void render_image(Canvas& target, const ImageNode& node, const Affine& t, const CoverageMask* mask,
@@ -95,7 +106,7 @@ void render_group(Canvas& target, const Group& group, const Affine& t, const Cov
 void render_node(Canvas& target, const Node& node, const Affine& transform,
                  const CoverageMask* mask, const RenderCache* cache, std::size_t depth) {
     switch (node.index()) {
-        case 0: return render_path(target, std::get<PathNode>(node), transform, mask);
+        case 0: return render_path(target, std::get<PathNode>(node), transform, mask, cache);
         case 1: return draw_text(target, std::get<TextNode>(node), transform, mask);
         case 2: return render_image(target, std::get<ImageNode>(node), transform, mask, cache);
         case 3: return render_markers(target, std::get<MarkersNode>(node), transform, mask, cache);
