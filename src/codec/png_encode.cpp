@@ -5,7 +5,9 @@
 #include <string>
 
 #include "parallel.hpp"
+#include "crc32.hpp"
 #include "png_chunks.hpp"
+#include "png_filter.hpp"
 #include "zlib_stream.hpp"
 
 namespace corvanth::codec {
@@ -19,6 +21,37 @@ Status check_width(std::uint32_t width) {
 }
 
 std::size_t row_length(std::uint32_t width) { return std::size_t(width) * 4; }
+
+Status check_image(std::size_t length, std::uint32_t width, std::uint32_t height) {
+    if (Status s = check_width(width); !s) return s;
+    return check_frame_len(length, row_length(width), width, height, std::nullopt);
+}
+
+// Filters, compresses and writes the file; `release` drops the pixels once
+// the filtered rows exist.
+template <typename Release>
+Bytes write_png(const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height, double dpi,
+                Release&& release) {
+    Bytes filtered = filter_scanlines(pixels, row_length(width), height);
+    release();
+    std::vector<DeflatePiece> pieces = deflate_pieces(filtered.data(), filtered.size());
+    Bytes().swap(filtered);
+
+    const std::size_t z_length = zlib_length(pieces);
+    Bytes out;
+    out.reserve(z_length + 128);
+    write_signature(out);
+    write_ihdr(out, width, height);
+    write_phys(out, pixels_per_metre(dpi));
+    // IDAT written in place: the stream goes straight into the file.
+    append_u32(out, static_cast<std::uint32_t>(z_length));
+    const std::size_t type_at = out.size();
+    out.insert(out.end(), {'I', 'D', 'A', 'T'});
+    append_zlib(out, std::move(pieces));
+    append_u32(out, crc32(out.data() + type_at, out.size() - type_at));
+    write_iend(out);
+    return out;
+}
 
 }  // namespace
 
@@ -34,22 +67,15 @@ Status check_frame_len(std::size_t length, std::size_t row_len, std::uint32_t wi
 }
 
 Result<Bytes> encode_png(const FrameView& image, double dpi) {
-    const std::uint32_t ppm = pixels_per_metre(dpi);
-    if (Status s = check_width(image.width); !s) return make_error(s.error());
-    const std::size_t row_len = row_length(image.width);
-    if (Status s = check_frame_len(image.length, row_len, image.width, image.height, std::nullopt);
-        !s)
+    if (Status s = check_image(image.length, image.width, image.height); !s)
         return make_error(s.error());
+    return write_png(image.pixels, image.width, image.height, dpi, [] {});
+}
 
-    const Bytes z = frame_zlib(image.pixels, row_len, image.height);
-    Bytes out;
-    out.reserve(z.size() + 128);
-    write_signature(out);
-    write_ihdr(out, image.width, image.height);
-    write_phys(out, ppm);
-    write_chunk(out, "IDAT", z);
-    write_iend(out);
-    return out;
+Result<Bytes> encode_png(Bytes&& pixels, std::uint32_t width, std::uint32_t height, double dpi) {
+    if (Status s = check_image(pixels.size(), width, height); !s) return make_error(s.error());
+    Bytes owned = std::move(pixels);
+    return write_png(owned.data(), width, height, dpi, [&] { Bytes().swap(owned); });
 }
 
 Result<Bytes> encode_apng(const std::vector<FrameView>& frames, double dpi,

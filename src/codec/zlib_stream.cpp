@@ -84,20 +84,28 @@ std::vector<DeflatePiece> deflate_pieces(const std::uint8_t* data, std::size_t l
     return pieces;
 }
 
-Bytes deflate_parallel(const std::uint8_t* data, std::size_t length) {
-    std::vector<DeflatePiece> pieces = deflate_pieces(data, length);
-    std::size_t total = 6;
+std::size_t zlib_length(const std::vector<DeflatePiece>& pieces) {
+    std::size_t total = 6;  // two header bytes, four of Adler-32
     for (const auto& piece : pieces) total += piece.compressed.size();
-    Bytes out;
-    out.reserve(total);
+    return total;
+}
+
+void append_zlib(Bytes& out, std::vector<DeflatePiece>&& pieces) {
+    out.reserve(out.size() + zlib_length(pieces));
     out.push_back(0x78);
     out.push_back(0x9C);
     uLong adler = 1;
-    for (const auto& piece : pieces) {
+    for (auto& piece : pieces) {
         adler = adler32_combine64(adler, piece.adler, static_cast<z_off64_t>(piece.length));
         out.insert(out.end(), piece.compressed.begin(), piece.compressed.end());
+        Bytes().swap(piece.compressed);
     }
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(adler >> shift));
+}
+
+Bytes deflate_parallel(const std::uint8_t* data, std::size_t length) {
+    Bytes out;
+    append_zlib(out, deflate_pieces(data, length));
     return out;
 }
 

@@ -26,7 +26,15 @@ DeflatePiece deflate_piece(const std::uint8_t* data, std::size_t length, bool la
 // Empty input still gives one (empty, final) piece, so the stream is valid.
 std::vector<DeflatePiece> deflate_pieces(const std::uint8_t* data, std::size_t length);
 
-// 0x78 0x9C, the pieces' bytes in order, the combined Adler-32 (big-endian).
+// Appends the zlib stream of the pieces to `out`: 0x78 0x9C, the pieces'
+// bytes in order, the combined Adler-32 (big-endian). Each piece is freed
+// once copied, so the stream is never held twice.
+void append_zlib(Bytes& out, std::vector<DeflatePiece>&& pieces);
+
+// The zlib stream's length for these pieces.
+std::size_t zlib_length(const std::vector<DeflatePiece>& pieces);
+
+// The pieces of `data` compressed and joined into one zlib stream.
 Bytes deflate_parallel(const std::uint8_t* data, std::size_t length);
 
 // Filters the rows of one RGBA8 image and compresses them into a zlib stream.

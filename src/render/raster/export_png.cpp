@@ -13,8 +13,7 @@ Result<Bytes> scene_to_png(const Scene& scene, double dpi, bool transparent) {
     if (!pixmap) return make_error(pixmap.error());
     // An opaque page is the same premultiplied or not.
     if (transparent) codec::unpremultiply_rgba(pixmap->pixels.data(), pixmap->pixels.size());
-    return codec::encode_png(
-        {pixmap->pixels.data(), pixmap->pixels.size(), pixmap->width, pixmap->height}, dpi);
+    return codec::encode_png(std::move(pixmap->pixels), pixmap->width, pixmap->height, dpi);
 }
 
 }  // namespace corvanth::raster
