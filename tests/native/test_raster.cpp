@@ -685,5 +685,20 @@ TEST(Render, WidePagesRenderInRegions) {
     EXPECT_EQ(pixmap->pixels[(0 * 9000 + 5000) * 4 + 1], 255);
 }
 
+TEST(Render, TallSingleBandPagesRenderInRegions) {
+    // Little work, so one band; 50000 rows of 100 px are more than one region.
+    Scene scene;
+    scene.width = 100;
+    scene.height = 50000;
+    scene.nodes.emplace_back(path_node(rectangle_path(10, 100, 5, 49800)));
+    const auto pixmap = render_pixmap(scene, false, 1.0);
+    ASSERT_TRUE(pixmap);
+    for (std::uint32_t y = 100; y < 49900; ++y) {
+        const std::uint8_t* p = &pixmap->pixels[(y * 100 + 12) * 4];
+        ASSERT_EQ(p[1], 0) << y;
+    }
+    EXPECT_EQ(pixmap->pixels[(99 * 100 + 12) * 4 + 1], 255);
+}
+
 }  // namespace
 }  // namespace corvanth::raster

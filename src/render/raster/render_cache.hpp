@@ -46,7 +46,8 @@ void build_render_cache(const std::vector<Node>& nodes, const Affine& transform,
                         RenderCache& cache);
 
 // Groups nested deeper than this are not drawn: no figure comes near it, and
-// it bounds the recursion of every walk over the tree.
-constexpr std::size_t kMaxGroupDepth = 256;
+// it bounds the recursion of every walk over the tree and the layers and
+// clip masks alive at once.
+constexpr std::size_t kMaxGroupDepth = 64;
 
 }  // namespace corvanth::raster

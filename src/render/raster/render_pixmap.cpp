@@ -20,9 +20,11 @@ namespace {
 
 constexpr double kRasterByteLimit = 4e9;
 
-// A band is drawn in regions of at most this many pixels a side: cairo's
-// surfaces stop at 32767, and group layers and clip masks are region-sized.
-constexpr std::uint32_t kMaxRegionSide = 8192;
+// A band is drawn in regions at most this wide (cairo's surfaces stop at
+// 32767) and of at most this many pixels: group layers and clip masks are
+// region-sized, and a tall single-band page must not need page-sized ones.
+constexpr std::uint32_t kMaxRegionWidth = 8192;
+constexpr std::uint32_t kMaxRegionPixels = 1u << 22;
 
 std::uint32_t side_pixels(double scale, double side) {
     const double v = std::round(scale * side);
@@ -72,10 +74,13 @@ void render_pixmap_banded(const BandJob& job, const BandPlan& plan, std::uint32_
         std::memset(band, 0, count * 4);
     else
         std::fill_n(band, count * 4, std::uint8_t(0xFF));
-    for (std::uint32_t y = 0; y < rows; y += kMaxRegionSide)
-        for (std::uint32_t x = 0; x < W; x += kMaxRegionSide)
-            render_region(job, x, first + y, std::min(kMaxRegionSide, W - x),
-                          std::min(kMaxRegionSide, rows - y));
+    const std::uint32_t region_width = std::min(kMaxRegionWidth, W);
+    const std::uint32_t region_rows =
+        std::clamp(kMaxRegionPixels / region_width, 1u, std::uint32_t(kMaxSurfaceSide));
+    for (std::uint32_t y = 0; y < rows; y += region_rows)
+        for (std::uint32_t x = 0; x < W; x += region_width)
+            render_region(job, x, first + y, std::min(region_width, W - x),
+                          std::min(region_rows, rows - y));
     argb_to_rgba(band, count);
 }
 
