@@ -12,7 +12,6 @@ Prints ratios (peer time / our time: above 1 means faster than the peer).
 
 import io
 import os
-import resource
 import subprocess
 import sys
 import time
@@ -153,18 +152,27 @@ def bench_encode():
           f"({100.0 * (len(png) / len(peer_png) - 1):+.2f} %)")
 
 
+# Peak resident memory from VmHWM, which starts afresh in the new process
+# (ru_maxrss would carry over the benchmark process's own peak).
 MEMORY_PROBE = r"""
-import resource, sys
+import sys
 import numpy as np
 import _corvanth_core as cc
+
+def peak():
+    with open("/proc/self/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+
 rng = np.random.default_rng(3)
 scene = cc.Scene(640, 480)
 for k in range(200):
     pts = list(zip((rng.random(200) * 640).tolist(), (rng.random(200) * 480).tolist()))
     scene.add_path(pts, stroke_color=(k, 80, 160, 255), stroke_width=1.0)
-before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+before = peak()
 png = scene.to_png(float(sys.argv[1]))
-after = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+after = peak()
 print(before, after)
 """
 
