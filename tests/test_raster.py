@@ -138,6 +138,18 @@ def test_far_away_geometry_is_clipped_not_wrapped():
     assert covered(px, WHITE)[~box_mask(px.shape, 0, 49, 100, 51) & ~box_mask(px.shape, 0, 0, 100, 20)].all()
 
 
+def test_huge_circle_clip_is_flattened_where_it_shows():
+    # A circle of radius 1e8 whose top touches y = 50: on a 100 pt page its
+    # edge is a straight line to well under a pixel.
+    scene = cc.Scene(100, 100)
+    scene.begin_group(1, 0, 0, 1, 0, 0, clip_circle=(50, 50 + 1e8, 1e8))
+    scene.add_path(rect(0, 0, 100, 100), fill_color=RED, close=True)
+    scene.end_group()
+    px = pixels(scene)
+    assert (covered(px, RED) == box_mask(px.shape, 0, 50, 100, 100)).all()
+    assert covered(px, WHITE)[:50].all()
+
+
 # ---- groups -------------------------------------------------------------------
 
 def test_group_transform_applies_to_children():

@@ -64,13 +64,13 @@ void through_mask(Canvas& canvas, const CoverageMask* mask, const Box& device, D
     cairo_restore(cr);
 }
 
-bool finite_color_visible(Color c) { return c.a != 0; }
+bool visible(Color c) { return c.a != 0; }
 
 }  // namespace
 
 void fill_path(Canvas& canvas, const RasterPath& path, const Affine& transform, Color color,
                FillRule rule, const CoverageMask* mask) {
-    if (!finite_color_visible(color)) return;
+    if (!visible(color)) return;
     const Affine t = rasteriser_transform(transform);
     const Box device = device_box(path, t);
     if (!device.finite() || !device.expanded(1.0).intersects(canvas_box(canvas))) return;
@@ -85,7 +85,7 @@ void fill_path(Canvas& canvas, const RasterPath& path, const Affine& transform, 
 
 void stroke_path(Canvas& canvas, const RasterPath& path, const Affine& transform, Color color,
                  const RasterStroke& stroke, const CoverageMask* mask) {
-    if (!finite_color_visible(color) || !strokable(stroke)) return;
+    if (!visible(color) || !strokable(stroke)) return;
     const Affine t = rasteriser_transform(transform);
     // cairo strokes in user space and needs to invert the matrix for it.
     if (!t.is_invertible()) return;

@@ -45,8 +45,6 @@ void for_each_subpath(const RasterPath& path, Visit&& visit) {
     }
 }
 
-Point lerp(Point a, Point b, double s) { return {a.x + (b.x - a.x) * s, a.y + (b.y - a.y) * s}; }
-
 // Calls visit(index, segment) for the subpath's segments in order, the
 // closing line last when the subpath is closed.
 template <typename Visit>

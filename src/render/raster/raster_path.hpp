@@ -71,6 +71,10 @@ private:
 
 std::optional<RasterPath> to_raster_path(const PathData& path);
 
+inline Point lerp(Point a, Point b, double s) {
+    return {a.x + (b.x - a.x) * s, a.y + (b.y - a.y) * s};
+}
+
 // The transform handed to the rasteriser: each value rounded to 32 bits.
 Affine rasteriser_transform(const Affine& t);
 
