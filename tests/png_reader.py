@@ -95,3 +95,104 @@ def reference_filtering(pixels, width, height):
         out += best[2]
         prev = cur
     return bytes(out)
+
+
+# ---- deflate block structure ------------------------------------------------
+# A small inflater that records where each block ends, to see the sync
+# flushes (empty stored blocks) and the final block of a raw deflate stream.
+
+LENGTH_BASE = [3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31, 35, 43, 51, 59, 67, 83,
+               99, 115, 131, 163, 195, 227, 258]
+LENGTH_EXTRA = [0] * 8 + [1] * 4 + [2] * 4 + [3] * 4 + [4] * 4 + [5] * 4 + [0]
+DIST_EXTRA = [0, 0, 0, 0] + [n for n in range(1, 14) for _ in (0, 1)]
+CODE_LENGTH_ORDER = [16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15]
+
+
+class Bits:
+    def __init__(self, data):
+        self.data = data
+        self.pos = 0
+
+    def read(self, n):
+        value = 0
+        for i in range(n):
+            value |= ((self.data[self.pos >> 3] >> (self.pos & 7)) & 1) << i
+            self.pos += 1
+        return value
+
+    def align(self):
+        self.pos = (self.pos + 7) & ~7
+
+
+def canonical(lengths):
+    """{(length, code): symbol} for a canonical Huffman code."""
+    table, code = {}, 0
+    for length in range(1, 16):
+        for symbol, n in enumerate(lengths):
+            if n == length:
+                table[(length, code)] = symbol
+                code += 1
+        code <<= 1
+    return table
+
+
+def decode(bits, table):
+    code = 0
+    for length in range(1, 16):
+        code = (code << 1) | bits.read(1)
+        if (length, code) in table:
+            return table[(length, code)]
+    raise ValueError("bad Huffman code")
+
+
+FIXED = (canonical([8] * 144 + [9] * 112 + [7] * 24 + [8] * 8), canonical([5] * 30))
+
+
+def dynamic_tables(bits):
+    hlit, hdist, hclen = bits.read(5) + 257, bits.read(5) + 1, bits.read(4) + 4
+    order_lengths = [0] * 19
+    for i in range(hclen):
+        order_lengths[CODE_LENGTH_ORDER[i]] = bits.read(3)
+    code_table = canonical(order_lengths)
+    lengths = []
+    while len(lengths) < hlit + hdist:
+        symbol = decode(bits, code_table)
+        if symbol < 16:
+            lengths.append(symbol)
+        elif symbol == 16:
+            lengths += [lengths[-1]] * (3 + bits.read(2))
+        elif symbol == 17:
+            lengths += [0] * (3 + bits.read(3))
+        else:
+            lengths += [0] * (11 + bits.read(7))
+    return canonical(lengths[:hlit]), canonical(lengths[hlit:])
+
+
+def deflate_blocks(raw):
+    """[(final, kind, stored length or None, output bytes so far)] per block."""
+    bits, produced, blocks = Bits(raw), 0, []
+    while True:
+        final, kind = bits.read(1), bits.read(2)
+        stored = None
+        if kind == 0:
+            bits.align()
+            stored = bits.read(16)
+            assert bits.read(16) == stored ^ 0xFFFF
+            bits.pos += 8 * stored
+            produced += stored
+        else:
+            literals, distances = FIXED if kind == 1 else dynamic_tables(bits)
+            while True:
+                symbol = decode(bits, literals)
+                if symbol < 256:
+                    produced += 1
+                elif symbol == 256:
+                    break
+                else:
+                    k = symbol - 257
+                    produced += LENGTH_BASE[k] + bits.read(LENGTH_EXTRA[k])
+                    bits.read(DIST_EXTRA[decode(bits, distances)])
+        blocks.append((final, kind, stored, produced))
+        if final:
+            assert (bits.pos + 7) // 8 == len(raw)
+            return blocks

@@ -2,8 +2,6 @@
 
 import io
 import math
-import zlib
-
 import pytest
 from PIL import Image
 
@@ -85,17 +83,13 @@ def test_piece_split_around_256_kib(width, height, pieces):
     filtered = png.filtered_rows(data)
     assert len(filtered) == height * (width * 4 + 1)
     assert len(filtered) in (262143, 262145)
-    raw = png.only(data, "IDAT")[2:-4]
-    # A sync flush leaves an empty stored block (00 00 FF FF) on a byte
-    # boundary right after the first 262144 filtered bytes.
-    flushes = []
-    at = raw.find(b"\x00\x00\xff\xff")
-    while at >= 0:
-        prefix = zlib.decompressobj(-15).decompress(raw[:at + 4])
-        if len(prefix) == 262144:
-            flushes.append(at)
-        at = raw.find(b"\x00\x00\xff\xff", at + 1)
-    assert len(flushes) == pieces - 1
+    blocks = png.deflate_blocks(png.only(data, "IDAT")[2:-4])
+    # Only the last block is final; each piece but the last ends in a sync
+    # flush, an empty stored block, right after its 262144 filtered bytes.
+    assert [final for final, *_ in blocks] == [0] * (len(blocks) - 1) + [1]
+    flushes = [produced for final, kind, stored, produced in blocks if kind == 0 and stored == 0]
+    assert flushes == [262144] * (pieces - 1)
+    assert blocks[-1][3] == len(filtered)
 
 
 def test_transparent_output_is_unpremultiplied():
