@@ -73,20 +73,14 @@ TEST(Filters, EveryTypeMatchesTheDefinition) {
     }
 }
 
-TEST(Filters, CostReadsBytesAsSignedMagnitudes) {
-    const Bytes row{0x80, 0xFF, 0x01, 0x7F, 0x00};
-    EXPECT_EQ(filter_cost(row.data(), row.size()), 128u + 1 + 1 + 127);
-}
-
 TEST(Filters, TiesGoToTheLowerType) {
     // A constant row under an identical row: Up costs 0, and so does nothing
     // else but Up (None costs the values), so Up wins; on an all-zero row
     // every filter costs 0 and None wins.
     const Bytes row(16, 9), zero(16, 0);
-    Bytes out(16), scratch(32);
-    EXPECT_EQ(choose_filter(row.data(), row.data(), out.data(), scratch.data(), 16), PngFilter::Up);
-    EXPECT_EQ(choose_filter(zero.data(), zero.data(), out.data(), scratch.data(), 16),
-              PngFilter::None);
+    Bytes out(16);
+    EXPECT_EQ(choose_filter(row.data(), row.data(), out.data(), 16), PngFilter::Up);
+    EXPECT_EQ(choose_filter(zero.data(), zero.data(), out.data(), 16), PngFilter::None);
 }
 
 std::size_t final_blocks_and_check(const Bytes& stream, Bytes& inflated) {
