@@ -273,6 +273,23 @@ def test_image_resolution_rule(side, resampled):
     assert grey.any() == resampled
 
 
+@pytest.mark.parametrize("side, cells", [(1800, 9), (3001, 13), (2000, 4), (997, 3)])
+@pytest.mark.parametrize("vertical", [False, True])
+def test_enlarged_cells_have_exact_edges(side, cells, vertical):
+    # Device pixel k shows cell floor((k + 0.5) * cells / side): each cell
+    # edge sits on the pixel whose centre first passes k * side / cells.
+    stripes = b"".join(bytes((0, 0, 0, 255) if i % 2 == 0 else WHITE) for i in range(cells))
+    scene = cc.Scene(4, side) if vertical else cc.Scene(side, 4)
+    if vertical:
+        scene.add_image(stripes, 1, cells, 0, 0, 4, side)
+    else:
+        scene.add_image(stripes, cells, 1, 0, 0, side, 4)
+    px = pixels(scene)
+    line = px[:, 2, 0] if vertical else px[2, :, 0]
+    edges = list(np.nonzero(np.diff(line))[0] + 1)
+    assert edges == [math.ceil(k * side / cells - 0.5) for k in range(1, cells)]
+
+
 def test_image_downscale_averages():
     scene = cc.Scene(10, 10)
     scene.add_image(checkerboard(40), 40, 40, 0, 0, 10, 10)

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "path_emit.hpp"
+#include "through_mask.hpp"
 
 namespace corvanth::raster {
 
@@ -34,34 +35,6 @@ cairo_line_join_t cairo_join(LineJoin join) {
         case LineJoin::Bevel: return CAIRO_LINE_JOIN_BEVEL;
         default: return CAIRO_LINE_JOIN_ROUND;
     }
-}
-
-Box canvas_box(const Canvas& canvas) { return Box::of(0, 0, canvas.width(), canvas.height()); }
-
-// Runs draw(cr) so that what it draws reaches the canvas multiplied by the
-// mask: drawn into a group no larger than `device` (whole pixels, within
-// the canvas), which is then painted through the mask.
-template <typename Draw>
-void through_mask(Canvas& canvas, const CoverageMask* mask, const Box& device, Draw&& draw) {
-    cairo_t* cr = canvas.cr();
-    if (!mask) {
-        draw(cr);
-        return;
-    }
-    const double x0 = std::max(0.0, std::floor(device.left));
-    const double y0 = std::max(0.0, std::floor(device.top));
-    const double x1 = std::min<double>(canvas.width(), std::ceil(device.right));
-    const double y1 = std::min<double>(canvas.height(), std::ceil(device.bottom));
-    if (!(x0 < x1 && y0 < y1)) return;
-    cairo_save(cr);
-    cairo_new_path(cr);
-    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
-    cairo_clip(cr);
-    cairo_push_group(cr);
-    draw(cr);
-    cairo_pop_group_to_source(cr);
-    cairo_mask_surface(cr, mask->surface(), 0, 0);
-    cairo_restore(cr);
 }
 
 bool visible(Color c) { return c.a != 0; }
@@ -114,54 +87,6 @@ void stroke_path(Canvas& canvas, const RasterPath& path, const Affine& transform
         cairo_set_dash(cr, nullptr, 0, 0.0);
         cairo_identity_matrix(cr);
     });
-    canvas.recover();
-}
-
-void draw_image(Canvas& canvas, const ArgbImage& image, const Affine& transform,
-                const CoverageMask* mask) {
-    if (image.width < 1 || image.height < 1 || image.width > kMaxSurfaceSide ||
-        image.height > kMaxSurfaceSide)
-        return;
-    const Affine t = rasteriser_transform(transform);
-    if (!t.is_invertible()) return;
-    cairo_matrix_t to_image{t.a, t.b, t.c, t.d, t.e, t.f};
-    if (cairo_matrix_invert(&to_image) != CAIRO_STATUS_SUCCESS) return;
-    if (!std::isfinite(to_image.xx) || !std::isfinite(to_image.yx) ||
-        !std::isfinite(to_image.xy) || !std::isfinite(to_image.yy) ||
-        !std::isfinite(to_image.x0) || !std::isfinite(to_image.y0))
-        return;
-
-    PathBuilder outline;
-    const float w = float(image.width), h = float(image.height);
-    outline.move_to(0, 0);
-    outline.line_to(w, 0);
-    outline.line_to(w, h);
-    outline.line_to(0, h);
-    outline.close();
-    const std::optional<RasterPath> rect = outline.finish();
-    const Box device = device_box(*rect, t);
-    if (!device.finite() || !device.expanded(1.0).intersects(canvas_box(canvas))) return;
-
-    // cairo only reads a source surface; the pixels stay shared and const.
-    cairo_surface_t* source = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.pixels.data())),
-        CAIRO_FORMAT_ARGB32, image.width, image.height, image.width * 4);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-    // Padding lets the anti-aliased outline pixels take the edge colour
-    // instead of fading into transparency twice.
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_matrix(pattern, &to_image);
-    through_mask(canvas, mask, device.expanded(1.0), [&](cairo_t* cr) {
-        emit_path(cr, *rect, t, device, {canvas.width(), canvas.height(), PathUse::Fill});
-        cairo_set_source(cr, pattern);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        cairo_fill(cr);
-        cairo_set_source_rgba(cr, 0, 0, 0, 0);  // drop the reference to the pattern
-    });
-    cairo_pattern_destroy(pattern);
-    cairo_surface_finish(source);
-    cairo_surface_destroy(source);
     canvas.recover();
 }
 

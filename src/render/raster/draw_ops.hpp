@@ -16,11 +16,6 @@ void fill_path(Canvas& canvas, const RasterPath& path, const Affine& transform, 
 void stroke_path(Canvas& canvas, const RasterPath& path, const Affine& transform, Color color,
                  const RasterStroke& stroke, const CoverageMask* mask);
 
-// Draws `image` through `transform` (image pixels to device pixels) with
-// nearest-neighbour sampling; the image's outline is anti-aliased.
-void draw_image(Canvas& canvas, const ArgbImage& image, const Affine& transform,
-                const CoverageMask* mask);
-
 // Composites a layer of the canvas's size at (0, 0) with `opacity` in [0, 1].
 void draw_layer(Canvas& canvas, const Canvas& layer, double opacity);
 

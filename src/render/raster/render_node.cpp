@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "draw_image.hpp"
 #include "draw_ops.hpp"
 #include "glyph_pen.hpp"
 #include "image_prep.hpp"
