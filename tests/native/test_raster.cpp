@@ -494,11 +494,12 @@ TEST(Glyphs, OutlinesFillAtTheRunSize) {
     const Node node = text;
     const auto px = draw(60, 60, [&](Canvas& c) { render_node(c, node, {}, nullptr, nullptr); });
     auto alpha = [&](int x, int y) { return px[y * 60 + x] >> 24; };
-    // Liberation Sans 'H' (2048 units per em): stems 164-350 and 1165-1352
-    // wide, crossbar at 647-832, cap height 1409; at 40 pt a unit is 1/51.2 pt.
-    EXPECT_EQ(alpha(10 + 5, 50 - 10), 255u);   // left stem (3.2 .. 6.8)
-    EXPECT_EQ(alpha(10 + 24, 50 - 10), 255u);  // right stem (22.8 .. 26.4)
-    EXPECT_EQ(alpha(10 + 14, 50 - 14), 255u);  // crossbar (12.6 .. 16.2 above the baseline)
+    // Liberation Sans 'H' (2048 units per em, outline read with fontTools):
+    // stems at x 168-359 and 1121-1312, crossbar at y 653-813, cap height
+    // 1409; at 40 pt a unit is 1/51.2 pt.
+    EXPECT_EQ(alpha(10 + 5, 50 - 10), 255u);   // left stem (3.3 .. 7.0)
+    EXPECT_EQ(alpha(10 + 24, 50 - 10), 255u);  // right stem (21.9 .. 25.6)
+    EXPECT_EQ(alpha(10 + 14, 50 - 14), 255u);  // crossbar (12.8 .. 15.9 above the baseline)
     EXPECT_EQ(alpha(10 + 14, 50 - 5), 0u);     // open below the crossbar
     EXPECT_EQ(alpha(10 + 14, 50 - 24), 0u);    // and above it
     EXPECT_EQ(alpha(10 + 5, 50 - 29), 0u);     // above the cap height (27.5)
