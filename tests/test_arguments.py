@@ -292,3 +292,15 @@ def test_float_array_errors_name_the_parameter(values, kind, message):
     err_type, text = call_error(cc.data_range, values)
     assert err_type is kind
     assert text.startswith(message)
+
+
+def test_deeply_nested_groups_are_freed_and_exported_without_crashing():
+    s = cc.Scene(10, 10)
+    depth = 300_000
+    for _ in range(depth):
+        s.begin_group(1, 0, 0, 1, 0, 0)
+    s.add_path([(0, 0), (10, 10)], stroke_color=(0, 0, 0, 255))
+    for _ in range(depth):
+        s.end_group()
+    assert s.to_png(dpi=72).startswith(b"\x89PNG")
+    del s

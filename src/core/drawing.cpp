@@ -83,6 +83,7 @@ namespace {
 Bytes flipped(const Bytes& source, std::size_t width, std::size_t height, ImageFlip flip) {
     const std::size_t row_bytes = width * 4;
     Bytes out(row_bytes * height);
+    if (out.empty()) return out;  // no pixels: nothing to move (and no buffer to copy from)
     for (std::size_t i = 0; i < height; ++i) {
         const std::uint8_t* src_row = source.data() + (flip.y ? height - 1 - i : i) * row_bytes;
         std::uint8_t* dst_row = out.data() + i * row_bytes;

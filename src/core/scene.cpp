@@ -10,6 +10,24 @@ void push_node(Scene& scene, Node node) {
     }
 }
 
+void dismantle(std::vector<Node>& nodes) {
+    std::vector<Node> pending = std::move(nodes);
+    nodes.clear();
+    while (!pending.empty()) {
+        Node node = std::move(pending.back());
+        pending.pop_back();
+        if (auto* group = std::get_if<Group>(&node)) {
+            for (Node& child : group->children) pending.push_back(std::move(child));
+            group->children.clear();
+        }
+    }
+}
+
+Scene::~Scene() {
+    dismantle(nodes);
+    for (Group& group : stack) dismantle(group.children);
+}
+
 void end_group(Scene& scene) {
     if (scene.stack.empty()) return;
     Group group = std::move(scene.stack.back());

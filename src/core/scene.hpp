@@ -95,7 +95,17 @@ struct Scene {
     double width = 0, height = 0;
     std::vector<Node> nodes;
     std::vector<Group> stack;  // open groups, innermost last; not drawn
+
+    Scene() = default;
+    Scene(Scene&&) = default;
+    Scene& operator=(Scene&&) = default;
+    // Takes the tree apart iteratively: groups may nest deeper than the
+    // call stack could unwind recursively.
+    ~Scene();
 };
+
+// Destroys nodes without recursing into nested groups.
+void dismantle(std::vector<Node>& nodes);
 
 // Appends to the innermost open group, or to the top level.
 void push_node(Scene& scene, Node node);

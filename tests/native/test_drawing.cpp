@@ -176,3 +176,19 @@ TEST(Images, LongBufferIsCutToTheImageWhenFlipped) {
     ImageNode node = build_image_node(source, 1, 1, 0, 0, 1, 1, {false, true});
     EXPECT_EQ(node.image.rgba->size(), 4u);
 }
+
+TEST(Images, ZeroWidthImageFlipsWithoutTouchingMemory) {
+    ImageNode node = build_image_node(Bytes{}, 0, 3, 0, 0, 1, 1, {true, true});
+    EXPECT_TRUE(node.image.rgba->empty());
+}
+
+TEST(Scenes, DeeplyNestedGroupsAreDestroyedWithoutRecursion) {
+    // Far deeper than a recursive destructor could unwind on a default stack.
+    auto scene = std::make_unique<Scene>();
+    for (int i = 0; i < 1'000'000; ++i) scene->stack.push_back(build_group(Affine{}, {}, 1.0f));
+    for (int i = 0; i < 999'999; ++i) end_group(*scene);
+    push_node(*scene, build_path_node({{0, 0}}, {}, std::nullopt, false, ""));
+    end_group(*scene);
+    ASSERT_EQ(scene->nodes.size(), 1u);
+    scene.reset();
+}
