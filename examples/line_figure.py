@@ -26,5 +26,9 @@ def build():
 
 
 if __name__ == "__main__":
-    scene = build()
-    print("line figure: 320 x 200 pt scene with a clipped group of 4 nodes and a frame")
+    import pathlib
+
+    out = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "out")
+    path = out / "line_figure.png"
+    path.write_bytes(build().to_png(dpi=150.0))
+    print(f"wrote {path}")
