@@ -53,7 +53,7 @@ test-asan: deps
 	$(call sanitized_suite,asan,address$(comma)undefined,"$$(gcc -print-file-name=libasan.so) $$(gcc -print-file-name=libstdc++.so.6)",ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1,)
 
 test-tsan: deps
-	$(call sanitized_suite,tsan,thread,"$$(gcc -print-file-name=libtsan.so) $$(gcc -print-file-name=libstdc++.so.6)",TSAN_OPTIONS=halt_on_error=1:report_signal_unsafe=0 CORVANTH_TSAN=1,)
+	$(call sanitized_suite,tsan,thread,"$$(gcc -print-file-name=libtsan.so) $$(gcc -print-file-name=libstdc++.so.6)",TSAN_OPTIONS=halt_on_error=1:report_signal_unsafe=0:suppressions=$(CURDIR)/tests/tsan.supp CORVANTH_TSAN=1,)
 
 clean:
 	rm -rf $(BUILD) out

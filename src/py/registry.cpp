@@ -7,6 +7,7 @@ std::vector<PyMethodDef> scene_methods() {
     add_drawing_methods(table);
     add_text_methods(table);
     add_fast_path_methods(table);
+    add_export_methods(table);
     return table;
 }
 

@@ -1,0 +1,117 @@
+// zlib does only the raw deflate; the split, the framing and the checksum
+// combination are ours.
+#include "zlib_stream.hpp"
+
+#include <zlib.h>
+
+#include <stdexcept>
+
+#include "parallel.hpp"
+#include "png_filter.hpp"
+
+namespace corvanth::codec {
+
+namespace {
+
+constexpr int kLevel = 6;
+constexpr int kRawWindowBits = -15;  // negative: no zlib header or trailer
+constexpr int kMemLevel = 8;
+
+// Owns a deflate stream so that every exit path ends it.
+class Deflater {
+public:
+    Deflater() {
+        if (deflateInit2(&stream_, kLevel, Z_DEFLATED, kRawWindowBits, kMemLevel,
+                         Z_DEFAULT_STRATEGY) != Z_OK)
+            throw std::runtime_error("deflate stream could not be created");
+    }
+    ~Deflater() { deflateEnd(&stream_); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+    z_stream* operator->() { return &stream_; }
+    z_stream* get() { return &stream_; }
+
+private:
+    z_stream stream_{};
+};
+
+// Input is fed in steps zlib's 32-bit counters can hold.
+constexpr std::size_t kMaxStep = 1u << 30;
+
+}  // namespace
+
+DeflatePiece deflate_piece(const std::uint8_t* data, std::size_t length, bool last) {
+    DeflatePiece piece;
+    piece.length = length;
+    piece.adler = static_cast<std::uint32_t>(adler32_z(1, data, length));
+
+    Deflater z;
+    piece.compressed.resize(length + length / 64 + 128);
+    std::size_t consumed = 0, produced = 0;
+    const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+    for (;;) {
+        if (produced == piece.compressed.size())
+            piece.compressed.resize(piece.compressed.size() * 2);
+        const std::size_t in_step = std::min(kMaxStep, length - consumed);
+        const std::size_t out_step = std::min(kMaxStep, piece.compressed.size() - produced);
+        z->next_in = const_cast<Bytef*>(data + consumed);
+        z->avail_in = static_cast<uInt>(in_step);
+        z->next_out = piece.compressed.data() + produced;
+        z->avail_out = static_cast<uInt>(out_step);
+        const bool final_input = consumed + in_step == length;
+        const int status = deflate(z.get(), final_input ? flush : Z_NO_FLUSH);
+        consumed += in_step - z->avail_in;
+        produced += out_step - z->avail_out;
+        if (status == Z_STREAM_END) break;
+        if (status != Z_OK && status != Z_BUF_ERROR)
+            throw std::runtime_error("deflate failed");
+        // A sync flush is complete once deflate leaves output space unused.
+        if (!last && final_input && consumed == length && z->avail_out > 0) break;
+    }
+    piece.compressed.resize(produced);
+    return piece;
+}
+
+std::vector<DeflatePiece> deflate_pieces(const std::uint8_t* data, std::size_t length) {
+    const std::size_t count =
+        length == 0 ? 1 : (length + kDeflatePieceSize - 1) / kDeflatePieceSize;
+    std::vector<DeflatePiece> pieces(count);
+    parallel::for_each_index(count, [&](std::size_t i) {
+        const std::size_t begin = i * kDeflatePieceSize;
+        const std::size_t n = std::min(kDeflatePieceSize, length - begin);
+        pieces[i] = deflate_piece(data + begin, n, i + 1 == count);
+    });
+    return pieces;
+}
+
+std::size_t zlib_length(const std::vector<DeflatePiece>& pieces) {
+    std::size_t total = 6;  // two header bytes, four of Adler-32
+    for (const auto& piece : pieces) total += piece.compressed.size();
+    return total;
+}
+
+void append_zlib(Bytes& out, std::vector<DeflatePiece>&& pieces) {
+    out.reserve(out.size() + zlib_length(pieces));
+    out.push_back(0x78);
+    out.push_back(0x9C);
+    uLong adler = 1;
+    for (auto& piece : pieces) {
+        adler = adler32_combine64(adler, piece.adler, static_cast<z_off64_t>(piece.length));
+        out.insert(out.end(), piece.compressed.begin(), piece.compressed.end());
+        Bytes().swap(piece.compressed);
+    }
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(adler >> shift));
+}
+
+Bytes deflate_parallel(const std::uint8_t* data, std::size_t length) {
+    Bytes out;
+    append_zlib(out, deflate_pieces(data, length));
+    return out;
+}
+
+Bytes frame_zlib(const std::uint8_t* pixels, std::size_t row_len, std::size_t height) {
+    const Bytes filtered = filter_scanlines(pixels, row_len, height);
+    return deflate_parallel(filtered.data(), filtered.size());
+}
+
+}  // namespace corvanth::codec

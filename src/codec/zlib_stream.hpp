@@ -1,0 +1,43 @@
+// One zlib stream built from independently compressed pieces: each piece is
+// raw deflate at level 6 with its own empty history, ended by a sync flush
+// (or the final block for the last piece), so the pieces concatenate.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "bytes.hpp"
+
+namespace corvanth::codec {
+
+constexpr std::size_t kDeflatePieceSize = 262144;  // 256 KiB of input per piece
+
+struct DeflatePiece {
+    Bytes compressed;
+    std::uint32_t adler = 1;  // Adler-32 of the piece's input
+    std::size_t length = 0;   // input bytes
+};
+
+// Raw deflate of one piece; `last` ends it with the final block.
+DeflatePiece deflate_piece(const std::uint8_t* data, std::size_t length, bool last);
+
+// The pieces of `data`, compressed in parallel on the worker pool, in order.
+// Empty input still gives one (empty, final) piece, so the stream is valid.
+std::vector<DeflatePiece> deflate_pieces(const std::uint8_t* data, std::size_t length);
+
+// Appends the zlib stream of the pieces to `out`: 0x78 0x9C, the pieces'
+// bytes in order, the combined Adler-32 (big-endian). Each piece is freed
+// once copied, so the stream is never held twice.
+void append_zlib(Bytes& out, std::vector<DeflatePiece>&& pieces);
+
+// The zlib stream's length for these pieces.
+std::size_t zlib_length(const std::vector<DeflatePiece>& pieces);
+
+// The pieces of `data` compressed and joined into one zlib stream.
+Bytes deflate_parallel(const std::uint8_t* data, std::size_t length);
+
+// Filters the rows of one RGBA8 image and compresses them into a zlib stream.
+Bytes frame_zlib(const std::uint8_t* pixels, std::size_t row_len, std::size_t height);
+
+}  // namespace corvanth::codec

@@ -1,0 +1,34 @@
+// The drawing operations of the renderer on a canvas: fill, stroke, image,
+// each optionally through a coverage mask, and filling a clip mask.
+#pragma once
+
+#include "canvas.hpp"
+#include "color.hpp"
+#include "raster_path.hpp"
+#include "raster_stroke.hpp"
+
+namespace corvanth::raster {
+
+// A solid paint: the colour with straight alpha.
+void fill_path(Canvas& canvas, const RasterPath& path, const Affine& transform, Color color,
+               FillRule rule, const CoverageMask* mask);
+
+void stroke_path(Canvas& canvas, const RasterPath& path, const Affine& transform, Color color,
+                 const RasterStroke& stroke, const CoverageMask* mask);
+
+// Draws `image` through `transform` (image pixels to device pixels) with
+// nearest-neighbour sampling; the image's outline is anti-aliased.
+void draw_image(Canvas& canvas, const ArgbImage& image, const Affine& transform,
+                const CoverageMask* mask);
+
+// Composites a layer of the canvas's size at (0, 0) with `opacity` in [0, 1].
+void draw_layer(Canvas& canvas, const Canvas& layer, double opacity);
+
+// Fills `mask` with the coverage of `path` (anti-aliased) through `transform`.
+void fill_mask(CoverageMask& mask, const RasterPath& path, const Affine& transform,
+               FillRule rule);
+
+// Each byte of `inner` becomes the rounded product inner * outer / 255.
+void intersect_masks(CoverageMask& inner, const CoverageMask& outer);
+
+}  // namespace corvanth::raster

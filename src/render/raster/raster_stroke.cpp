@@ -1,0 +1,46 @@
+#include "raster_stroke.hpp"
+
+#include <cmath>
+
+namespace corvanth::raster {
+
+bool valid_dash(const std::vector<float>& dash) {
+    if (dash.size() < 2 || dash.size() % 2 != 0) return false;
+    double total = 0.0;
+    for (float v : dash) {
+        if (v < 0.0f) return false;
+        total += v;
+    }
+    return std::isfinite(total) && total > 0.0;
+}
+
+RasterStroke to_raster_stroke(const Stroke& stroke) {
+    RasterStroke out;
+    out.width = static_cast<float>(stroke.width);
+    out.cap = stroke.cap;
+    out.join = stroke.join;
+    if (stroke.dash && valid_dash(*stroke.dash))
+        out.dash = std::vector<double>(stroke.dash->begin(), stroke.dash->end());
+    return out;
+}
+
+bool strokable(const RasterStroke& stroke) {
+    return std::isfinite(stroke.width) && stroke.width > 0.0f;
+}
+
+double max_stretch(const Affine& t) {
+    // The largest singular value of the 2 x 2 linear part.
+    const double s = t.a * t.a + t.b * t.b + t.c * t.c + t.d * t.d;
+    const double det = t.a * t.d - t.b * t.c;
+    const double disc = std::sqrt(std::max(0.0, s * s - 4.0 * det * det));
+    return std::sqrt((s + disc) / 2.0);
+}
+
+double stroke_reach(const RasterStroke& stroke, const Affine& t) {
+    double factor = 1.0;
+    if (stroke.join == LineJoin::Miter) factor = kMiterLimit;
+    if (stroke.cap == LineCap::Square) factor = std::max(factor, std::sqrt(2.0));
+    return 0.5 * stroke.width * factor * max_stretch(t) + 1.0;
+}
+
+}  // namespace corvanth::raster

@@ -1,0 +1,53 @@
+// What a banded render prepares once, before the bands start, and then only
+// reads: images at their target size and the stamp tiles of marker nodes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "image_prep.hpp"
+#include "raster_path.hpp"
+#include "scene.hpp"
+#include "stamp_tiles.hpp"
+
+namespace corvanth::raster {
+
+struct ImageKey {
+    const void* buffer = nullptr;  // identity of the shared pixel buffer
+    ImageSize size;
+    friend bool operator==(const ImageKey&, const ImageKey&) = default;
+};
+
+struct ImageKeyHash {
+    std::size_t operator()(const ImageKey& key) const {
+        std::size_t h = std::hash<const void*>()(key.buffer);
+        h ^= std::hash<std::uint64_t>()(std::uint64_t(key.size.width) << 32 | key.size.height) +
+             0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        return h;
+    }
+};
+
+struct RenderCache {
+    std::unordered_map<const MarkersNode*, StampTiles> stamps;
+    std::unordered_map<ImageKey, ArgbImage, ImageKeyHash> images;
+    // Long paths converted once instead of once per band (absent: nothing
+    // to draw).
+    std::unordered_map<const PathNode*, std::optional<RasterPath>> paths;
+};
+
+// Paths with at least this many elements are converted once per render.
+constexpr std::size_t kCachedPathElements = 256;
+
+// Walks the tree with the render's transforms and fills the cache.
+void build_render_cache(const std::vector<Node>& nodes, const Affine& transform,
+                        RenderCache& cache);
+
+// Groups nested deeper than this are not drawn: no figure comes near it, and
+// it bounds the recursion of every walk over the tree and the layers and
+// clip masks alive at once.
+constexpr std::size_t kMaxGroupDepth = 64;
+
+}  // namespace corvanth::raster

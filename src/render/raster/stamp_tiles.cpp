@@ -1,0 +1,144 @@
+#include "stamp_tiles.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "blit_tile.hpp"
+#include "draw_ops.hpp"
+
+namespace corvanth::raster {
+
+namespace {
+
+constexpr Color kOpaqueWhite{255, 255, 255, 255};
+constexpr Color kOpaqueBlack{0, 0, 0, 255};
+
+ArgbImage copy_out(Canvas& canvas) {
+    const PixelView view = canvas.begin_direct();
+    ArgbImage image;
+    image.width = view.width;
+    image.height = view.height;
+    image.pixels.resize(std::size_t(view.width) * view.height);
+    for (int y = 0; y < view.height; ++y)
+        std::memcpy(image.pixels.data() + std::size_t(y) * view.width,
+                    view.data + y * view.stride, std::size_t(view.width) * 4);
+    return image;
+}
+
+// How far the stroke reaches beyond the shape in device pixels.
+double stroke_extent(const MarkerPaint& paint, const Affine& linear) {
+    if (!paint.stroke || !strokable(paint.stroke->stroke)) return 0.0;
+    return stroke_reach(paint.stroke->stroke, linear) - 1.0;
+}
+
+// Nearest integer, halves away from zero, saturated far outside any canvas.
+std::int64_t to_pixel(float v) {
+    constexpr float kFar = 1099511627776.0f;  // 2^40
+    const float r = std::round(v);
+    return static_cast<std::int64_t>(std::clamp(r, -kFar, kFar));
+}
+
+int phase_of(float v) {
+    const int phase = static_cast<int>(std::round((v - std::floor(v)) * 8.0f));
+    return phase == 8 ? 0 : phase;
+}
+
+}  // namespace
+
+MarkerPaint marker_paint(const MarkersNode& node) {
+    MarkerPaint paint;
+    paint.fill = node.fill;
+    paint.fill_rule = node.fill_rule;
+    if (node.stroke) paint.stroke = StrokePaint{node.stroke->color, to_raster_stroke(*node.stroke)};
+    return paint;
+}
+
+std::optional<StampTiles> build_stamp_tiles(const RasterPath& shape, const MarkerPaint& paint,
+                                            bool colored, const Affine& transform) {
+    const Affine t = rasteriser_transform(transform);
+    const Affine linear{t.a, t.b, t.c, t.d, 0.0, 0.0};
+    const Box box = device_bounds(shape, linear);
+    if (!box.finite()) return std::nullopt;
+    // A thick edge would be cut off at the 1.5 px margin; the margin grows
+    // to hold it (thin edges keep the plain margin).
+    const double extent = stroke_extent(paint, linear);
+    const float margin = std::max(kTileMargin, static_cast<float>(extent + 1.0));
+    if (!std::isfinite(margin)) return std::nullopt;
+    const float l = float(box.left), tp = float(box.top), r = float(box.right),
+                b = float(box.bottom);
+    const float left = std::floor(l - margin), top = std::floor(tp - margin);
+    const float width = std::ceil(r + margin) - left, height = std::ceil(b + margin) - top;
+    if (!(width >= 1 && width <= kMaxTileSide && height >= 1 && height <= kMaxTileSide))
+        return std::nullopt;
+
+    StampTiles tiles;
+    tiles.width = static_cast<int>(width);
+    tiles.height = static_cast<int>(height);
+    tiles.offset_x = -left;
+    tiles.offset_y = -top;
+    const std::optional<Color> fill = colored ? std::optional<Color>(kOpaqueWhite) : paint.fill;
+    const bool separate_stroke = colored && paint.stroke;
+    for (std::size_t py = 0; py < kStampPhases; ++py) {
+        for (std::size_t px = 0; px < kStampPhases; ++px) {
+            std::optional<Canvas> tile = Canvas::transparent(tiles.width, tiles.height);
+            if (!tile) return std::nullopt;
+            const Affine at{t.a, t.b, t.c, t.d, px / 8.0 - left, py / 8.0 - top};
+            if (fill) fill_path(*tile, shape, at, *fill, paint.fill_rule, nullptr);
+            if (paint.stroke && !separate_stroke)
+                stroke_path(*tile, shape, at, paint.stroke->color, paint.stroke->stroke, nullptr);
+            tiles.fill_tiles.push_back(copy_out(*tile));
+            if (separate_stroke) {
+                std::optional<Canvas> stroke_tile = Canvas::transparent(tiles.width, tiles.height);
+                if (!stroke_tile) return std::nullopt;
+                stroke_path(*stroke_tile, shape, at, paint.stroke->color, paint.stroke->stroke,
+                            nullptr);
+                tiles.stroke_tiles.push_back(copy_out(*stroke_tile));
+            }
+        }
+    }
+    return tiles;
+}
+
+void draw_markers_tiled(Canvas& canvas, const MarkersNode& node, const StampTiles& tiles,
+                        const Affine& t, const CoverageMask* mask) {
+    const std::optional<MaskView> mask_view =
+        mask ? std::optional<MaskView>(mask->view()) : std::nullopt;
+    const PixelView target = canvas.begin_direct();
+    for (std::size_t i = 0; i < node.points.size(); ++i) {
+        const Point p = node.points[i];
+        const float x = static_cast<float>(t.a * p.x + t.c * p.y + t.e);
+        const float y = static_cast<float>(t.b * p.x + t.d * p.y + t.f);
+        if (!std::isfinite(x) || !std::isfinite(y)) continue;
+        const int phase_x = phase_of(x), phase_y = phase_of(y);
+        const std::int64_t tx = to_pixel(x - tiles.offset_x - phase_x / 8.0f);
+        const std::int64_t ty = to_pixel(y - tiles.offset_y - phase_y / 8.0f);
+        std::optional<Color> tint;
+        if (node.colors) tint = i < node.colors->size() ? (*node.colors)[i] : kOpaqueBlack;
+        const std::size_t index = phase_x + kStampPhases * phase_y;
+        const MaskView* m = mask_view ? &*mask_view : nullptr;
+        blit_tile(target, tiles.fill_tiles[index], tx, ty, m, tint);
+        if (!tiles.stroke_tiles.empty())
+            blit_tile(target, tiles.stroke_tiles[index], tx, ty, m, std::nullopt);
+    }
+    canvas.end_direct();
+}
+
+void draw_markers_direct(Canvas& canvas, const MarkersNode& node, const RasterPath& shape,
+                         const MarkerPaint& paint, const Affine& t, const CoverageMask* mask) {
+    for (std::size_t i = 0; i < node.points.size(); ++i) {
+        const Point p = node.points[i];
+        const Affine at{t.a, t.b, t.c, t.d, t.a * p.x + t.c * p.y + t.e,
+                        t.b * p.x + t.d * p.y + t.f};
+        std::optional<Color> fill = paint.fill;
+        if (node.colors) {
+            fill.reset();
+            if (i < node.colors->size()) fill = (*node.colors)[i];
+        }
+        if (fill) fill_path(canvas, shape, at, *fill, paint.fill_rule, mask);
+        if (paint.stroke)
+            stroke_path(canvas, shape, at, paint.stroke->color, paint.stroke->stroke, mask);
+    }
+}
+
+}  // namespace corvanth::raster

@@ -1,0 +1,397 @@
+"""The raster renderer through Scene.to_png: pixels decoded by Pillow.
+
+Most scenes render at 72 dpi, where one point is one pixel, so geometry on
+whole points lands on whole pixels and its pixels are exact."""
+
+import io
+import math
+import multiprocessing
+import threading
+
+import numpy as np
+import pytest
+from PIL import Image
+
+import _corvanth_core as cc
+
+WHITE = (255, 255, 255, 255)
+RED = (255, 0, 0, 255)
+BLUE = (0, 0, 255, 255)
+GREEN = (0, 128, 0, 255)
+
+
+def pixels(scene, dpi=72.0, transparent=False):
+    image = Image.open(io.BytesIO(scene.to_png(dpi, transparent)))
+    assert image.mode == "RGBA"
+    return np.asarray(image).astype(int)
+
+
+def rect(x, y, w, h):
+    return [(x, y), (x + w, y), (x + w, y + h), (x, y + h)]
+
+
+def covered(px, color):
+    """Boolean image of the pixels that are exactly `color`."""
+    return np.all(px == np.array(color), axis=-1)
+
+
+def box_mask(shape, x0, y0, x1, y1):
+    m = np.zeros(shape[:2], bool)
+    m[y0:y1, x0:x1] = True
+    return m
+
+
+# ---- page -------------------------------------------------------------------
+
+@pytest.mark.parametrize("transparent, fill", [(False, WHITE), (True, (0, 0, 0, 0))])
+def test_page_fill(transparent, fill):
+    px = pixels(cc.Scene(30, 20), transparent=transparent)
+    assert px.shape == (20, 30, 4)
+    assert covered(px, fill).all()
+
+
+@pytest.mark.parametrize(
+    "page, dpi, size",
+    [((0, 0), 200.0, (1, 1)), ((0.1, 0.1), 72.0, (1, 1)), ((100, 80), 200.0, (222, 278)),
+     ((10.5, 2.5), 72.0, (3, 11)), ((-5, 3), 72.0, (3, 1)), ((math.nan, 4), 72.0, (4, 1))],
+)
+def test_pixel_size(page, dpi, size):
+    assert pixels(cc.Scene(*page), dpi).shape[:2] == size
+
+
+# ---- paths --------------------------------------------------------------------
+
+def test_fill_and_stroke_land_on_their_pixels():
+    scene = cc.Scene(60, 50)
+    scene.add_path(rect(10, 10, 20, 10), fill_color=RED, close=True)
+    # Width 2 centred on y = 40 covers rows 39 and 40 from x = 10 to 50 (butt caps).
+    scene.add_path([(10, 40), (50, 40)], stroke_color=BLUE, stroke_width=2)
+    px = pixels(scene)
+    assert (covered(px, RED) == box_mask(px.shape, 10, 10, 30, 20)).all()
+    assert (covered(px, BLUE) == box_mask(px.shape, 10, 39, 50, 41)).all()
+    untouched = ~box_mask(px.shape, 10, 10, 30, 20) & ~box_mask(px.shape, 10, 39, 50, 41)
+    assert covered(px, WHITE)[untouched].all()
+
+
+def test_fill_is_drawn_before_stroke():
+    scene = cc.Scene(40, 40)
+    scene.add_path(rect(10, 10, 20, 20), fill_color=RED, stroke_color=BLUE, stroke_width=4,
+                   close=True, join="miter")
+    px = pixels(scene)
+    assert tuple(px[10, 20]) == BLUE  # on the edge the stroke covers the fill
+    assert tuple(px[20, 20]) == RED
+    assert tuple(px[8, 8]) == BLUE    # a miter corner
+
+
+@pytest.mark.parametrize("rule, hole", [("nonzero", False), ("evenodd", True)])
+def test_fill_rules(rule, hole):
+    # A square traced twice winds twice around its inside.
+    loop = rect(10, 10, 20, 20)
+    scene = cc.Scene(40, 40)
+    scene.add_path(loop + loop, fill_color=RED, close=True, fill_rule=rule)
+    assert (tuple(pixels(scene)[20, 20]) == WHITE) == hole
+
+
+@pytest.mark.parametrize(
+    "points",
+    [[(10, 10)], [(10, 10), (math.nan, 20), (30, 30)], [(10, 10), (math.inf, 20)], []],
+)
+def test_degenerate_paths_draw_nothing(points):
+    scene = cc.Scene(40, 40)
+    scene.add_path(points, fill_color=RED, stroke_color=BLUE, stroke_width=3, close=True)
+    assert covered(pixels(scene), WHITE).all()
+
+
+def dashed_row(dash):
+    scene = cc.Scene(64, 10)
+    scene.add_path([(0, 5), (64, 5)], stroke_color=BLUE, stroke_width=2, dash=dash)
+    return covered(pixels(scene), BLUE)[4]
+
+
+def test_dash_pattern_alternates():
+    row = dashed_row([4, 4])
+    expected = np.array([(x // 4) % 2 == 0 for x in range(64)])
+    assert (row == expected).all()
+
+
+@pytest.mark.parametrize("dash", [[3, 1, 2], [5], [2, -1], [0, 0], [math.inf, 1], [math.nan, 2]])
+def test_unusable_dash_lists_stroke_solid(dash):
+    assert dashed_row(dash).all()
+
+
+@pytest.mark.parametrize("width", [0.0, -2.0, math.nan, math.inf])
+def test_unusable_stroke_widths_draw_nothing(width):
+    scene = cc.Scene(20, 20)
+    scene.add_path([(0, 10), (20, 10)], stroke_color=BLUE, stroke_width=width)
+    assert covered(pixels(scene), WHITE).all()
+
+
+def test_far_away_geometry_is_clipped_not_wrapped():
+    # Coordinates far beyond the rasteriser's fixed-point range: the visible
+    # part must come out as it would for a short line, with no stray pixels.
+    scene = cc.Scene(100, 100)
+    scene.add_path([(-1e9, 50), (1e9, 50)], stroke_color=BLUE, stroke_width=2)
+    scene.add_path([(-3e7, -3e7), (3e7, -3e7), (3e7, 20), (-3e7, 20)], fill_color=RED, close=True)
+    px = pixels(scene)
+    assert (covered(px, BLUE) == box_mask(px.shape, 0, 49, 100, 51)).all()
+    assert (covered(px, RED) == box_mask(px.shape, 0, 0, 100, 20)).all()
+    assert covered(px, WHITE)[~box_mask(px.shape, 0, 49, 100, 51) & ~box_mask(px.shape, 0, 0, 100, 20)].all()
+
+
+def test_huge_circle_clip_is_flattened_where_it_shows():
+    # A circle of radius 1e8 whose top touches y = 50: on a 100 pt page its
+    # edge is a straight line to well under a pixel.
+    scene = cc.Scene(100, 100)
+    scene.begin_group(1, 0, 0, 1, 0, 0, clip_circle=(50, 50 + 1e8, 1e8))
+    scene.add_path(rect(0, 0, 100, 100), fill_color=RED, close=True)
+    scene.end_group()
+    px = pixels(scene)
+    assert (covered(px, RED) == box_mask(px.shape, 0, 50, 100, 100)).all()
+    assert covered(px, WHITE)[:50].all()
+
+
+# ---- groups -------------------------------------------------------------------
+
+def test_group_transform_applies_to_children():
+    scene = cc.Scene(60, 60)
+    scene.begin_group(2, 0, 0, 2, 10, 5)
+    scene.add_path(rect(0, 0, 10, 5), fill_color=RED, close=True)
+    scene.end_group()
+    px = pixels(scene)
+    assert (covered(px, RED) == box_mask(px.shape, 10, 5, 30, 15)).all()
+
+
+def test_open_groups_are_not_drawn():
+    scene = cc.Scene(20, 20)
+    scene.begin_group(1, 0, 0, 1, 0, 0)
+    scene.add_path(rect(0, 0, 20, 20), fill_color=RED, close=True)
+    assert covered(pixels(scene), WHITE).all()
+
+
+def test_clip_and_nested_clip_intersect():
+    scene = cc.Scene(60, 60)
+    scene.begin_group(1, 0, 0, 1, 0, 0, clip=(10, 10, 30, 30))
+    scene.add_path(rect(0, 0, 60, 60), fill_color=RED, close=True)
+    scene.begin_group(1, 0, 0, 1, 0, 0, clip=(25, 25, 30, 30))
+    scene.add_path(rect(0, 0, 60, 60), fill_color=BLUE, close=True)
+    scene.end_group()
+    scene.end_group()
+    px = pixels(scene)
+    blue = box_mask(px.shape, 25, 25, 40, 40)
+    assert (covered(px, BLUE) == blue).all()
+    assert (covered(px, RED) == (box_mask(px.shape, 10, 10, 40, 40) & ~blue)).all()
+
+
+def test_clip_in_group_coordinates_and_circle():
+    scene = cc.Scene(60, 60)
+    scene.begin_group(2, 0, 0, 2, 0, 0, clip_circle=(15, 15, 10))
+    scene.add_path(rect(0, 0, 30, 30), fill_color=RED, close=True)
+    scene.end_group()
+    red = covered(pixels(scene), RED)
+    assert red[30, 30] and red[30, 12] and red[12, 30]
+    assert not red[30, 8] and not red[12, 12] and not red[52, 52]
+
+
+def test_clip_with_nan_clips_nothing_but_the_outer_clip_applies():
+    scene = cc.Scene(60, 60)
+    scene.begin_group(1, 0, 0, 1, 0, 0, clip=(10, 10, 20, 20))
+    scene.begin_group(1, 0, 0, 1, 0, 0, clip=(math.nan, 0, 5, 5))
+    scene.add_path(rect(0, 0, 60, 60), fill_color=RED, close=True)
+    scene.end_group()
+    scene.end_group()
+    px = pixels(scene)
+    assert (covered(px, RED) == box_mask(px.shape, 10, 10, 30, 30)).all()
+
+
+def test_clip_partial_coverage_scales_the_content():
+    # A clip edge halfway through a pixel column lets half of the fill through.
+    scene = cc.Scene(20, 10)
+    scene.begin_group(1, 0, 0, 1, 0, 0, clip=(0, 0, 10.5, 10))
+    scene.add_path(rect(0, 0, 20, 10), fill_color=(0, 0, 0, 255), close=True)
+    scene.end_group()
+    px = pixels(scene)
+    assert tuple(px[5, 9]) == (0, 0, 0, 255)
+    assert all(abs(v - 127) <= 2 for v in px[5, 10, :3])
+    assert tuple(px[5, 11]) == WHITE
+
+
+def two_squares_in_group(opacity):
+    scene = cc.Scene(60, 40)
+    scene.begin_group(1, 0, 0, 1, 0, 0, opacity=opacity)
+    scene.add_path(rect(10, 10, 20, 20), fill_color=RED, close=True)
+    scene.add_path(rect(20, 10, 20, 20), fill_color=BLUE, close=True)
+    scene.end_group()
+    return pixels(scene)
+
+
+def test_group_opacity_composites_one_layer():
+    px = two_squares_in_group(0.5)
+    red_only, overlap = tuple(px[20, 15]), tuple(px[20, 25])
+    # The overlap shows blue at 50 %, like the blue-only part, not blue over red.
+    assert overlap == tuple(px[20, 35])
+    assert abs(overlap[0] - 127) <= 1 and abs(overlap[1] - 127) <= 1 and overlap[2] == 255
+    assert red_only[0] == 255 and abs(red_only[1] - 127) <= 1 and abs(red_only[2] - 127) <= 1
+
+
+@pytest.mark.parametrize("opacity, visible", [(math.nan, True), (1.0, True), (7.0, True),
+                                              (-1.0, False), (0.0, False)])
+def test_group_opacity_limits(opacity, visible):
+    px = two_squares_in_group(opacity)
+    assert (tuple(px[20, 25]) == BLUE) == visible
+    assert covered(px, WHITE).all() != visible
+
+
+# ---- images -------------------------------------------------------------------
+
+def checkerboard(n):
+    out = bytearray()
+    for y in range(n):
+        for x in range(n):
+            out += bytes((255, 255, 255, 255) if (x + y) % 2 else (0, 0, 0, 255))
+    return bytes(out)
+
+
+def test_image_lands_on_its_rectangle_with_crisp_cells():
+    quad = bytes(RED + GREEN + BLUE + (0, 0, 0, 255))
+    scene = cc.Scene(50, 50)
+    scene.add_image(quad, 2, 2, 10, 20, 20, 20)  # ten times enlarged: nearest-neighbour cells
+    px = pixels(scene)
+    for color, (x0, y0) in zip([RED, GREEN, BLUE, (0, 0, 0, 255)],
+                               [(10, 20), (20, 20), (10, 30), (20, 30)]):
+        assert (covered(px, color) == box_mask(px.shape, x0, y0, x0 + 10, y0 + 10)).all()
+    assert covered(px, WHITE)[~box_mask(px.shape, 10, 20, 30, 40)].all()
+
+
+@pytest.mark.parametrize("side, resampled", [(75, True), (85, False), (50, False)])
+def test_image_resolution_rule(side, resampled):
+    # Up to 8 times the source the image is resampled (box filter: grey where
+    # a device pixel straddles two cells); beyond that it keeps its cells.
+    scene = cc.Scene(100, 100)
+    scene.add_image(checkerboard(10), 10, 10, 0, 0, side, side)
+    area = pixels(scene)[:side, :side, :3]
+    grey = np.any((area > 0) & (area < 255), axis=-1)
+    assert grey.any() == resampled
+
+
+def test_image_downscale_averages():
+    scene = cc.Scene(10, 10)
+    scene.add_image(checkerboard(40), 40, 40, 0, 0, 10, 10)
+    px = pixels(scene)
+    assert np.all(np.abs(px[:, :, :3] - 127.5) <= 1)
+
+
+def test_image_alpha_blends_over_page():
+    scene = cc.Scene(4, 4)
+    scene.add_image(bytes((0, 0, 255, 128)) * 16, 4, 4, 0, 0, 4, 4)
+    r, g, b, a = pixels(scene)[2, 2]
+    assert a == 255 and b == 255 and abs(r - 127) <= 1 and abs(g - 127) <= 1
+
+
+@pytest.mark.parametrize(
+    "rgba, w, h",
+    [(b"", 0, 0), (bytes(16), 2, 0), (bytes(15), 2, 2), (bytes(100), 2, 2), (bytes(4), 1, 1)],
+)
+def test_unusable_images_are_skipped(rgba, w, h):
+    scene = cc.Scene(20, 20)
+    scene.add_image(rgba, w, h, 0, 0, 20, 20 if rgba != bytes(4) else 0)
+    assert covered(pixels(scene), WHITE).all()
+
+
+# ---- banding ------------------------------------------------------------------
+
+def busy_scene(height):
+    """Enough work to be banded at 500 x 500 px (never at 500 x 499)."""
+    scene = cc.Scene(500, height)
+    zigzag = [(10 + i * 0.24, 20 + (i % 7) * 60.3) for i in range(2000)]
+    scene.add_path(zigzag, stroke_color=(20, 90, 200, 255), stroke_width=1.3)
+    scene.add_path(rect(100, 100, 200, 200), fill_color=(250, 160, 0, 255), close=True)
+    scene.begin_group(1, 0, 0, 1, 0, 0, clip=(50.5, 50.25, 300, 300), opacity=0.7)
+    scene.add_path([(60, 60), (480, 470), (70, 450)], fill_color=(0, 150, 0, 200), close=True)
+    scene.add_image(checkerboard(8), 8, 8, 200, 220, 64.5, 64.5)
+    scene.end_group()
+    return scene
+
+
+def test_banded_render_matches_single_band():
+    banded = pixels(busy_scene(500))
+    single = pixels(busy_scene(499))
+    assert banded.shape[0] == 500 and single.shape[0] == 499
+    difference = np.abs(banded[:498] - single[:498])
+    assert difference.max() <= 1
+    # The block on whole pixels comes out identical.
+    assert (banded[100:200, 100:300] == single[100:200, 100:300]).all()
+
+
+# ---- concurrency --------------------------------------------------------------
+
+def heavy_scene(seed):
+    scene = cc.Scene(300, 300)
+    for k in range(30):
+        points = [((i * 7 + k * 13 + seed) % 300, (i * 11 + k * 5) % 300) for i in range(300)]
+        scene.add_path(points, stroke_color=(k * 4, seed % 256, 100, 255), stroke_width=1 + k % 3)
+    return scene
+
+
+def test_drawing_during_an_export_is_refused():
+    scene = heavy_scene(1)
+    errors = []
+    done = threading.Event()
+
+    def export():
+        scene.to_png(150.0)
+        done.set()
+
+    thread = threading.Thread(target=export)
+    thread.start()
+    while not done.is_set():
+        try:
+            scene.add_path([(0, 0), (1, 1)], stroke_color=RED)
+        except RuntimeError as error:
+            errors.append(str(error))
+            break
+    thread.join()
+    assert errors == ["Already borrowed"]
+
+
+def test_parallel_exports_of_different_scenes_match_serial():
+    scenes = [heavy_scene(seed) for seed in range(4)]
+    serial = [scene.to_png(100.0) for scene in scenes]
+    results = [None] * len(scenes)
+
+    def export(i):
+        results[i] = scenes[i].to_png(100.0)
+
+    threads = [threading.Thread(target=export, args=(i,)) for i in range(len(scenes))]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert results == serial
+
+
+def test_several_threads_export_one_scene():
+    scene = heavy_scene(3)
+    expected = scene.to_png(90.0)
+    results = []
+    threads = [threading.Thread(target=lambda: results.append(scene.to_png(90.0)))
+               for _ in range(3)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert results == [expected] * 3
+
+
+def _export_in_child(queue):
+    queue.put(len(busy_scene(500).to_png(72.0)))
+
+
+def test_export_in_forked_child_after_pool_started():
+    busy_scene(500).to_png(72.0)  # the worker pool is running now
+    context = multiprocessing.get_context("fork")
+    queue = context.Queue()
+    child = context.Process(target=_export_in_child, args=(queue,))
+    child.start()
+    child.join(120)
+    assert child.exitcode == 0
+    assert queue.get(timeout=5) > 0
