@@ -13,7 +13,8 @@ struct FontCollector {
 
     void add(const FontData& font) {
         if (find_font_family(fonts, font.identity())) return;
-        std::string family = "CorvanthFont" + std::to_string(fonts.size());
+        std::string family = "CorvanthFont";
+        family += std::to_string(fonts.size());
         const std::size_t length = font.data ? font.data->size() : 0;
         css.reserve(css.size() + codec::base64_length(length) + 128);
         css += "@font-face{font-family:'";

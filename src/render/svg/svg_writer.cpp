@@ -12,6 +12,12 @@ namespace corvanth::svg {
 
 namespace {
 
+std::string numbered_id(const char* prefix, std::uint32_t n) {
+    std::string id = prefix;
+    id += std::to_string(n);
+    return id;
+}
+
 void append_fill_opacity(std::string& out, Color color) {
     if (color.a == 255) return;
     out += " fill-opacity=\"";
@@ -107,8 +113,10 @@ void write_text(std::string& body, const TextNode& node, const FontList& fonts) 
 
 void write_markers(SvgWriter& writer, const MarkersNode& node) {
     if (node.points.empty()) return;
-    const std::string id = "m" + std::to_string(writer.marker_count++);
-    writer.defs += "<path id=\"" + id + "\" d=\"";
+    const std::string id = numbered_id("m", writer.marker_count++);
+    writer.defs += "<path id=\"";
+    writer.defs += id;
+    writer.defs += "\" d=\"";
     append_path_data(writer.defs, node.marker);
     writer.defs += "\"/>\n";
 
@@ -126,7 +134,9 @@ void write_markers(SvgWriter& writer, const MarkersNode& node) {
     append_stroke(body, node.stroke, false);
     body += ">\n";
 
-    const std::string use = "<use xlink:href=\"#" + id + "\" x=\"";
+    std::string use = "<use xlink:href=\"#";
+    use += id;
+    use += "\" x=\"";
     const std::size_t count =
         node.colors ? std::min(node.points.size(), node.colors->size()) : node.points.size();
     body.reserve(body.size() + count * (use.size() + 40));
@@ -171,14 +181,17 @@ void open_group(SvgWriter& writer, const Group& group) {
         body += '"';
     }
     if (group.clip) {
-        const std::string id = "clip" + std::to_string(writer.clip_count++);
-        writer.defs += "<clipPath id=\"" + id +
-                       "\" clipPathUnits=\"userSpaceOnUse\"><path d=\"";
+        const std::string id = numbered_id("clip", writer.clip_count++);
+        writer.defs += "<clipPath id=\"";
+        writer.defs += id;
+        writer.defs += "\" clipPathUnits=\"userSpaceOnUse\"><path d=\"";
         append_path_data(writer.defs, group.clip->path);
         writer.defs += '"';
         if (group.clip->fill_rule == FillRule::EvenOdd) writer.defs += " clip-rule=\"evenodd\"";
         writer.defs += "/></clipPath>\n";
-        body += " clip-path=\"url(#" + id + ")\"";
+        body += " clip-path=\"url(#";
+        body += id;
+        body += ")\"";
     }
     body += ">\n";
 }
