@@ -298,6 +298,7 @@ def test_deeply_nested_groups():
     scene.add_path([(0, 0), (1, 1)], stroke_color=BLACK)
     for _ in range(depth):
         scene.end_group()
+    # Deeper than XML parsers accept by default, so only the text is checked.
     document = scene.to_svg()
     assert document.count("<g>\n") == depth and document.count("</g>\n") == depth
     assert lines(document)[2 + depth].startswith("<path ")
@@ -412,7 +413,7 @@ def test_many_markers():
     xs = np.linspace(0, 1, n)
     scene = cc.Scene(100, 100)
     scene.add_markers_xform(xs, xs, 100, 0, 100, 0, "o", 2, BLACK)
-    document = scene.to_svg()
+    document = to_svg(scene)
     assert document.count('<use xlink:href="#m0" x="') == n
     assert document.count('id="m0"') == 1
 
@@ -528,7 +529,6 @@ def test_export_releases_the_interpreter_and_holds_shared_access():
     xs = np.linspace(0, 1, 400_000)
     scene = cc.Scene(100, 100)
     scene.add_markers_xform(xs, xs, 100, 0, 100, 0, "o", 2, BLACK)
-    expected = scene.to_svg()
     results, errors = [], []
     done = threading.Event()
 
@@ -546,7 +546,10 @@ def test_export_releases_the_interpreter_and_holds_shared_access():
             break
     thread.join()
     assert errors == ["Already borrowed"]
-    assert results == [expected]
+    # Paths drawn before the export began come first; the markers are whole.
+    (document,) = results
+    assert document.count("<use ") == xs.size
+    etree.fromstring(document.encode("utf-8"))
 
 
 # ---- a whole figure seen by another renderer -----------------------------------
