@@ -120,6 +120,14 @@ def main():
     scene = build_scene(*data)
     export_time, _ = best_of(lambda: scene.to_svg(DPI))
     print(f"  ours, to_svg alone: {export_time * 1000:.1f} ms of the {ours_time * 1000:.1f} ms")
+    heatmap = cc.Scene(PAGE_W, PAGE_H)
+    lut = cc.colormap_rgba_lut(cc.colormap_table("viridis"), 1.0)
+    field = data[4]
+    heatmap.add_colormapped_image(field.ravel(), 512, 512, field.min(), field.max(), lut, True,
+                                  *IMAGE)
+    heatmap_time, _ = best_of(lambda: heatmap.to_svg(DPI))
+    print(f"  of which the heatmap alone (PNG at deflate level 6 on the calling thread): "
+          f"{heatmap_time * 1000:.1f} ms")
 
 
 if __name__ == "__main__":
