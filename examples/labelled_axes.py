@@ -1,7 +1,7 @@
 """A plot frame with tick labels, axis labels and a bold title, all drawn with
 Scene.add_text and placed with measure_text and font_vmetrics.
 
-    python3 examples/labelled_axes.py OUT_DIR     # writes OUT_DIR/labelled_axes.png
+    python3 examples/labelled_axes.py OUT_DIR     # writes OUT_DIR/labelled_axes.png and .svg
 """
 
 import math
@@ -63,6 +63,9 @@ def main(out_dir):
     out.mkdir(parents=True, exist_ok=True)
     (out / "labelled_axes.png").write_bytes(scene.to_png(dpi=200.0))
     print(f"wrote {out / 'labelled_axes.png'}")
+    if hasattr(scene, "to_svg"):
+        (out / "labelled_axes.svg").write_text(scene.to_svg(dpi=200.0), encoding="utf-8")
+        print(f"wrote {out / 'labelled_axes.svg'}")
 
 
 if __name__ == "__main__":

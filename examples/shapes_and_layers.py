@@ -1,7 +1,7 @@
 """A small figure of the drawing basics: lines, filled shapes, a clipped
 plot area, a group drawn at half opacity, and an image.
 
-Usage: python shapes_and_layers.py OUTPUT_FOLDER  (writes shapes_and_layers.png)
+Usage: python shapes_and_layers.py OUTPUT_FOLDER  (writes shapes_and_layers.png and .svg)
 """
 
 import math
@@ -85,6 +85,8 @@ def main(out):
     path.write_bytes(scene.to_png(dpi=200.0))
     transparent = pathlib.Path(out) / "shapes_and_layers_transparent.png"
     transparent.write_bytes(scene.to_png(dpi=100.0, transparent=True))
+    (pathlib.Path(out) / "shapes_and_layers.svg").write_text(scene.to_svg(dpi=200.0),
+                                                             encoding="utf-8")
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@ std::vector<PyMethodDef> scene_methods() {
     add_text_methods(table);
     add_fast_path_methods(table);
     add_export_methods(table);
+    add_svg_methods(table);
     return table;
 }
 

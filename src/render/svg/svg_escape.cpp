@@ -1,0 +1,46 @@
+#include "svg_escape.hpp"
+
+namespace corvanth::svg {
+
+namespace {
+
+bool is_forbidden_control(unsigned char c) {
+    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+// U+FFFE and U+FFFF in UTF-8: EF BF BE and EF BF BF.
+bool is_noncharacter_at(std::string_view text, std::size_t i) {
+    return i + 2 < text.size() && static_cast<unsigned char>(text[i]) == 0xEF &&
+           static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+           (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE;
+}
+
+}  // namespace
+
+void append_escaped_text(std::string& out, std::string_view text) {
+    // Runs of plain bytes are copied in one step.
+    std::size_t plain_from = 0;
+    auto flush = [&](std::size_t to) { out.append(text.data() + plain_from, to - plain_from); };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const char* replacement = nullptr;
+        std::size_t skip = 0;
+        switch (c) {
+            case '&': replacement = "&amp;"; break;
+            case '<': replacement = "&lt;"; break;
+            case '>': replacement = "&gt;"; break;
+            case '"': replacement = "&quot;"; break;
+            default:
+                if (is_forbidden_control(c)) skip = 1;
+                else if (c == 0xEF && is_noncharacter_at(text, i)) skip = 3;
+        }
+        if (!replacement && skip == 0) continue;
+        flush(i);
+        if (replacement) out += replacement;
+        if (skip > 0) i += skip - 1;
+        plain_from = i + 1;
+    }
+    flush(text.size());
+}
+
+}  // namespace corvanth::svg

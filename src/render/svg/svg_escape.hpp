@@ -1,0 +1,17 @@
+// Text content of SVG elements: the four markup characters escaped, and the
+// characters XML 1.0 cannot carry at all left out so that the document stays
+// well-formed whatever a label holds.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace corvanth::svg {
+
+// "&" -> "&amp;", "<" -> "&lt;", ">" -> "&gt;", '"' -> "&quot;". Every other
+// character is copied unchanged (the apostrophe, tab, line feed and carriage
+// return too) except U+0000-U+0008, U+000B, U+000C, U+000E-U+001F, U+FFFE and
+// U+FFFF, which no XML 1.0 document may contain, even as a reference.
+void append_escaped_text(std::string& out, std::string_view text);
+
+}  // namespace corvanth::svg

@@ -1,0 +1,242 @@
+#include "svg_writer.hpp"
+
+#include <variant>
+
+#include "node_walk.hpp"
+#include "path_data.hpp"
+#include "svg_escape.hpp"
+#include "svg_image.hpp"
+#include "svg_number.hpp"
+
+namespace corvanth::svg {
+
+namespace {
+
+std::string numbered_id(const char* prefix, std::uint32_t n) {
+    std::string id = prefix;
+    id += std::to_string(n);
+    return id;
+}
+
+void append_fill_opacity(std::string& out, Color color) {
+    if (color.a == 255) return;
+    out += " fill-opacity=\"";
+    append_opacity(out, color.a);
+    out += '"';
+}
+
+// stroke, stroke-width, stroke-opacity, linecap, linejoin and (for paths)
+// the dash list as stored; ` stroke="none"` without a stroke. Butt caps and
+// miter joins are SVG's defaults and are left out.
+void append_stroke(std::string& out, const std::optional<Stroke>& stroke, bool with_dash) {
+    if (!stroke) {
+        out += " stroke=\"none\"";
+        return;
+    }
+    out += " stroke=\"";
+    append_hex_color(out, stroke->color);
+    out += "\" stroke-width=\"";
+    append_f3(out, stroke->width);
+    out += '"';
+    if (stroke->color.a != 255) {
+        out += " stroke-opacity=\"";
+        append_opacity(out, stroke->color.a);
+        out += '"';
+    }
+    switch (stroke->cap) {
+        case LineCap::Round: out += " stroke-linecap=\"round\""; break;
+        case LineCap::Square: out += " stroke-linecap=\"square\""; break;
+        case LineCap::Butt: break;
+    }
+    switch (stroke->join) {
+        case LineJoin::Round: out += " stroke-linejoin=\"round\""; break;
+        case LineJoin::Bevel: out += " stroke-linejoin=\"bevel\""; break;
+        case LineJoin::Miter: break;
+    }
+    if (with_dash && stroke->dash) {
+        out += " stroke-dasharray=\"";
+        for (std::size_t i = 0; i < stroke->dash->size(); ++i) {
+            if (i > 0) out += ',';
+            append_f3(out, (*stroke->dash)[i]);
+        }
+        out += '"';
+    }
+}
+
+void write_path(std::string& body, const PathNode& node) {
+    body += "<path d=\"";
+    append_path_data(body, node.path);
+    body += "\" fill=\"";
+    if (node.fill) {
+        append_hex_color(body, *node.fill);
+        body += '"';
+        append_fill_opacity(body, *node.fill);
+    } else {
+        body += "none\"";
+    }
+    if (node.fill_rule == FillRule::EvenOdd) body += " fill-rule=\"evenodd\"";
+    append_stroke(body, node.stroke, true);
+    body += "/>\n";
+}
+
+void write_text(std::string& body, const TextNode& node, const FontList& fonts) {
+    for (const GlyphRun& run : node.runs) {
+        if (run.glyphs.empty()) continue;
+        const std::string* family = find_font_family(fonts, run.font.identity());
+        body += "<text x=\"";
+        for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
+            if (i > 0) body += ' ';
+            append_f3(body, node.x + run.glyphs[i].x);
+        }
+        body += "\" y=\"";
+        for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
+            if (i > 0) body += ' ';
+            append_f3(body, node.y + run.glyphs[i].y);
+        }
+        body += "\" font-family=\"'";
+        body += family ? *family : std::string("sans-serif");
+        body += "', sans-serif\" font-size=\"";
+        append_shortest(body, run.size);
+        body += "\" fill=\"";
+        append_hex_color(body, node.color);
+        body += '"';
+        if (node.color.a != 255) {
+            body += " opacity=\"";
+            append_opacity(body, node.color.a);
+            body += '"';
+        }
+        body += " xml:space=\"preserve\">";
+        append_escaped_text(body, run.text);
+        body += "</text>\n";
+    }
+}
+
+void write_markers(SvgWriter& writer, const MarkersNode& node) {
+    if (node.points.empty()) return;
+    const std::string id = numbered_id("m", writer.marker_count++);
+    writer.defs += "<path id=\"";
+    writer.defs += id;
+    writer.defs += "\" d=\"";
+    append_path_data(writer.defs, node.marker);
+    writer.defs += "\"/>\n";
+
+    std::string& body = writer.body;
+    body += "<g";
+    if (node.fill) {
+        body += " fill=\"";
+        append_hex_color(body, *node.fill);
+        body += '"';
+        append_fill_opacity(body, *node.fill);
+    } else {
+        body += " fill=\"none\"";
+    }
+    if (node.fill_rule == FillRule::EvenOdd) body += " fill-rule=\"evenodd\"";
+    append_stroke(body, node.stroke, false);
+    body += ">\n";
+
+    std::string use = "<use xlink:href=\"#";
+    use += id;
+    use += "\" x=\"";
+    const std::size_t count =
+        node.colors ? std::min(node.points.size(), node.colors->size()) : node.points.size();
+    body.reserve(body.size() + count * (use.size() + 40));
+    for (std::size_t i = 0; i < count; ++i) {
+        body += use;
+        append_f3(body, node.points[i].x);
+        body += "\" y=\"";
+        append_f3(body, node.points[i].y);
+        body += '"';
+        if (node.colors) {
+            const Color color = (*node.colors)[i];
+            body += " fill=\"";
+            append_hex_color(body, color);
+            body += '"';
+            append_fill_opacity(body, color);
+        }
+        body += "/>\n";
+    }
+    body += "</g>\n";
+}
+
+bool is_identity(const Affine& t) {
+    return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1 && t.e == 0 && t.f == 0;
+}
+
+void open_group(SvgWriter& writer, const Group& group) {
+    std::string& body = writer.body;
+    body += "<g";
+    const Affine& t = group.transform;
+    if (!is_identity(t)) {
+        body += " transform=\"matrix(";
+        const double entries[] = {t.a, t.b, t.c, t.d, t.e, t.f};
+        for (std::size_t i = 0; i < 6; ++i) {
+            if (i > 0) body += ',';
+            append_f3(body, entries[i]);
+        }
+        body += ")\"";
+    }
+    if (group.opacity < 1.0f) {  // NaN and values of 1 or more are opaque
+        body += " opacity=\"";
+        append_f3(body, group.opacity);
+        body += '"';
+    }
+    if (group.clip) {
+        const std::string id = numbered_id("clip", writer.clip_count++);
+        writer.defs += "<clipPath id=\"";
+        writer.defs += id;
+        writer.defs += "\" clipPathUnits=\"userSpaceOnUse\"><path d=\"";
+        append_path_data(writer.defs, group.clip->path);
+        writer.defs += '"';
+        if (group.clip->fill_rule == FillRule::EvenOdd) writer.defs += " clip-rule=\"evenodd\"";
+        writer.defs += "/></clipPath>\n";
+        body += " clip-path=\"url(#";
+        body += id;
+        body += ")\"";
+    }
+    body += ">\n";
+}
+
+// The walk's callbacks: leaves by variant, groups opened and closed around
+// their children with the writer's transform composed and restored.
+struct NodeWriter {
+    SvgWriter& writer;
+    std::vector<Affine> saved;
+
+    void leaf(const Node& node) {
+        switch (node.index()) {
+            case 0: write_path(writer.body, std::get<PathNode>(node)); break;
+            case 1: write_text(writer.body, std::get<TextNode>(node), writer.fonts); break;
+            case 2:
+                append_image_element(writer.body, std::get<ImageNode>(node), writer.transform,
+                                     writer.dpi);
+                break;
+            case 3: write_markers(writer, std::get<MarkersNode>(node)); break;
+            default: break;
+        }
+    }
+    void enter(const Group& group) {
+        open_group(writer, group);
+        saved.push_back(writer.transform);
+        writer.transform = writer.transform.then_inner(group.transform);
+    }
+    void leave(const Group&) {
+        writer.transform = saved.back();
+        saved.pop_back();
+        writer.body += "</g>\n";
+    }
+};
+
+}  // namespace
+
+void SvgWriter::render_node(const Node& node) {
+    NodeWriter node_writer{*this, {}};
+    if (const auto* group = std::get_if<Group>(&node)) {
+        node_writer.enter(*group);
+        walk_nodes(group->children, node_writer);
+        node_writer.leave(*group);
+    } else {
+        node_writer.leaf(node);
+    }
+}
+
+}  // namespace corvanth::svg
