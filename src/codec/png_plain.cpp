@@ -18,13 +18,12 @@ constexpr std::size_t kMaxIdatLength = std::size_t(1) << 30;
 Bytes filter_rows_serially(const std::uint8_t* pixels, std::size_t row_len, std::size_t height) {
     Bytes filtered(height * (row_len + 1));
     const Bytes zero_row(row_len, 0);
-    Bytes scratch(2 * row_len);
     for (std::size_t y = 0; y < height; ++y) {
         const std::uint8_t* cur = pixels + y * row_len;
         const std::uint8_t* prev = y == 0 ? zero_row.data() : cur - row_len;
         std::uint8_t* slot = filtered.data() + y * (row_len + 1);
         slot[0] = static_cast<std::uint8_t>(
-            choose_filter(cur, prev, slot + 1, scratch.data(), row_len));
+            choose_filter(cur, prev, slot + 1, row_len));
     }
     return filtered;
 }
