@@ -59,8 +59,9 @@ def busy_background(scene):
 
 
 def tiled_and_direct(style, positions, page=(175.0, 175.0), dpi=72.0, banded=False,
-                     method="add_markers_xform"):
-    """(64 points in one node: tiles, the same 64 as 63 + 1: direct)."""
+                     method="add_markers_xform", group=None):
+    """(64 points in one node: tiles, the same 64 as 63 + 1: direct), drawn
+    inside a group opened with `group` (begin_group arguments) if given."""
     xs, ys = positions
     assert len(xs) == 64
     out = []
@@ -68,12 +69,16 @@ def tiled_and_direct(style, positions, page=(175.0, 175.0), dpi=72.0, banded=Fal
         scene = cc.Scene(*page)
         if banded:
             busy_background(scene)
+        if group is not None:
+            scene.begin_group(*group[0], **group[1])
         pieces = [(0, split), (split, 64)] if split < 64 else [(0, 64)]
         for a, b in pieces:
             extra = dict(style)
             if "colors" in extra:
                 extra["colors"] = extra["colors"][a:b]
             add(scene, method, xs[a:b], ys[a:b], **extra)
+        if group is not None:
+            scene.end_group()
         out.append(pixels(scene, dpi))
     return out
 
@@ -114,7 +119,47 @@ def test_tiles_match_direct_drawing_anywhere(name, dpi, banded):
     tiled, direct = tiled_and_direct(STYLES[name], grid(64, jitter=JITTER), page, dpi, banded)
     difference = np.abs(tiled - direct)
     assert difference.max() <= 34
-    assert difference.mean() < 1.0
+    assert difference.mean() < 0.5
+
+
+COS, SIN = np.cos(0.5), np.sin(0.5)
+GROUPS = {
+    # A clip whose edges cut through markers, half a pixel off the grid:
+    # stamps are scaled by the partial coverage of the clip mask.
+    "clip": ((1, 0, 0, 1, 0, 0), dict(clip=(30.5, 20.25, 100.0, 90.0))),
+    "circle clip": ((1, 0, 0, 1, 0, 0), dict(clip_circle=(80.3, 80.6, 50.0))),
+    # Rotated, sheared and scaled: the tiles carry the linear part.
+    "rotated": ((0.9 * COS, 0.9 * SIN, -1.1 * SIN, 1.1 * COS + 0.2, 60.0, -20.0), {}),
+}
+
+
+@pytest.mark.parametrize("group", sorted(GROUPS))
+@pytest.mark.parametrize("name", ["square", "diamond edged", "up triangle, translucent", "cross"])
+def test_tiles_match_direct_drawing_in_groups(group, name):
+    tiled, direct = tiled_and_direct(STYLES[name], grid(64, jitter=JITTER), (200.0, 200.0),
+                                     group=GROUPS[group])
+    assert (direct != WHITE).any(axis=-1).sum() > 100
+    difference = np.abs(tiled - direct)
+    # As for free positions above, with one more rounding of each channel
+    # where the clip mask scales the stamp.
+    assert difference.max() <= 36
+    assert difference.mean() < 0.5
+
+
+def test_colored_point_with_zero_alpha_keeps_its_edge():
+    # The fill of a point whose colour has alpha 0 is invisible; its edge is
+    # drawn in the edge colour like every other point's.
+    xs, ys = grid(64)
+    colors = palette(64)
+    colors[9] = (255, 0, 0, 0)
+    scene = cc.Scene(175, 175)
+    add(scene, "add_markers_xform_colored", xs, ys, marker="s", diameter=10.0, colors=colors,
+        edge_color=BLACK, edge_width=2.0)
+    px = pixels(scene)
+    x, y = int(xs[9]), int(ys[9])
+    assert covered(px, WHITE)[y - 4:y + 4, x - 4:x + 4].all()
+    assert covered(px, BLACK)[y - 5:y + 5, x - 6:x - 4].all()
+    assert covered(px, colors[10])[int(ys[10]), int(xs[10])]
 
 
 def test_tiles_from_the_render_cache_match_tiles_built_in_place():
