@@ -1,11 +1,9 @@
-"""PNG export against its peers, in one run.
+"""PNG export against its peers, in one run (the typical figure against
+matplotlib is bench_figure.py).
 
-1. The typical figure without text (a 1,000,000-point line, 100,000 markers
-   once the marker call exists, a 512 x 512 image) to PNG at 200 dpi, against
-   matplotlib's Agg backend drawing the same content at the same size.
-2. PNG encoding of a 4000 x 3000 RGBA image against Pillow's PNG writer at
+1. PNG encoding of a 4000 x 3000 RGBA image against Pillow's PNG writer at
    the same zlib level (6), with both file sizes.
-3. Peak memory of one render against the size of its raster.
+2. Peak memory of one render against the size of its raster.
 
 Prints ratios (peer time / our time: above 1 means faster than the peer).
 """
@@ -21,9 +19,6 @@ import numpy as np
 import _corvanth_core as cc
 
 REPEAT = 3
-PAGE_W, PAGE_H, DPI = 640.0, 480.0, 200.0
-LINE = (40.0, 30.0, 360.0, 420.0)    # x, y, w, h of the line plot, in points
-IMAGE = (420.0, 30.0, 200.0, 200.0)  # the image panel
 
 
 def best_of(run, repeat=REPEAT):
@@ -34,83 +29,6 @@ def best_of(run, repeat=REPEAT):
         result = run()
         times.append(time.perf_counter() - start)
     return min(times), result
-
-
-def figure_data():
-    rng = np.random.default_rng(1)
-    y = np.cumsum(rng.standard_normal(1_000_000))
-    x = np.arange(y.size, dtype=float)
-    mx = rng.random(100_000)
-    my = rng.random(100_000)
-    u, v = np.meshgrid(np.linspace(0, 6, 512), np.linspace(0, 6, 512))
-    field = np.sin(u) * np.cos(v) + 0.1 * rng.standard_normal(u.shape)
-    t = (field - field.min()) / np.ptp(field)
-    rgba = np.empty((512, 512, 4), np.uint8)
-    rgba[..., 0] = (255 * t).astype(np.uint8)
-    rgba[..., 1] = (255 * (1 - np.abs(2 * t - 1))).astype(np.uint8)
-    rgba[..., 2] = (255 * (1 - t)).astype(np.uint8)
-    rgba[..., 3] = 255
-    return x, y, mx, my, rgba
-
-
-def ours(x, y, mx, my, rgba, with_markers):
-    lx, ly, lw, lh = LINE
-    ax = lw / (x[-1] - x[0])
-    bx = lx - ax * x[0]
-    ay = -lh / (y.max() - y.min())
-    by = ly + lh - ay * y.min()
-    scene = cc.Scene(PAGE_W, PAGE_H)
-    scene.begin_group(1, 0, 0, 1, 0, 0, clip=LINE)
-    if hasattr(scene, "add_line_xform"):
-        scene.add_line_xform(x, y, ax, bx, ay, by, (31, 119, 180, 255), 1.0)
-    else:
-        points = list(zip((ax * x + bx).tolist(), (ay * y + by).tolist()))
-        scene.add_path(points, stroke_color=(31, 119, 180, 255), stroke_width=1.0,
-                       cap="round", join="round")
-    if with_markers:
-        scene.add_markers_xform(mx, my, lw, lx, -lh, ly + lh, "o", 3.0, (214, 39, 40, 160))
-    scene.end_group()
-    scene.add_image(rgba.tobytes(), 512, 512, *IMAGE)
-    return scene.to_png(DPI)
-
-
-def matplotlib_peer(x, y, mx, my, rgba, with_markers):
-    from matplotlib.backends.backend_agg import FigureCanvasAgg
-    from matplotlib.figure import Figure
-
-    fig = Figure(figsize=(PAGE_W / 72, PAGE_H / 72), dpi=DPI)
-    FigureCanvasAgg(fig)
-
-    def axes_at(box):
-        bx, by, bw, bh = box
-        ax = fig.add_axes([bx / PAGE_W, 1 - (by + bh) / PAGE_H, bw / PAGE_W, bh / PAGE_H])
-        ax.set_axis_off()
-        return ax
-
-    line_axes = axes_at(LINE)
-    line_axes.plot(x, y, color="#1f77b4", linewidth=1.0)
-    line_axes.set_xlim(x[0], x[-1])
-    line_axes.set_ylim(y.min(), y.max())
-    if with_markers:
-        line_axes.scatter(mx * (x[-1] - x[0]) + x[0], my * np.ptp(y) + y.min(), s=9,
-                          c="#d62728", alpha=160 / 255, linewidths=0)
-    image_axes = axes_at(IMAGE)
-    image_axes.imshow(rgba, interpolation="nearest", aspect="auto")
-    buffer = io.BytesIO()
-    fig.savefig(buffer, format="png", dpi=DPI)
-    return buffer.getvalue()
-
-
-def bench_figure():
-    data = figure_data()
-    with_markers = hasattr(cc.Scene, "add_markers_xform")
-    ours_time, png = best_of(lambda: ours(*data, with_markers))
-    peer_time, peer_png = best_of(lambda: matplotlib_peer(*data, with_markers))
-    line = "add_line_xform" if hasattr(cc.Scene, "add_line_xform") else "add_path (no fast path yet)"
-    markers = "100,000 markers" if with_markers else "no markers (marker call not built yet)"
-    print(f"figure: 1,000,000-point line via {line}, {markers}, 512 x 512 image, 200 dpi")
-    print(f"  ours {ours_time * 1000:8.1f} ms ({len(png)} bytes)   matplotlib Agg "
-          f"{peer_time * 1000:8.1f} ms ({len(peer_png)} bytes)   ratio {peer_time / ours_time:5.2f}x")
 
 
 def encode_image():
@@ -189,6 +107,5 @@ def bench_memory():
 
 
 if __name__ == "__main__":
-    bench_figure()
     bench_encode()
     bench_memory()
