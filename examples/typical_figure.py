@@ -75,7 +75,7 @@ def heatmap(scene, rect, cbar):
 
 
 def build():
-    # Cell spec: title_h, xlabel_h, ylabel_w, x_tick_h, y_tick_w, cbar_w, cbar_h,
+    # Cell bands: title_h, xlabel_h, ylabel_w, x_tick_h, y_tick_w, cbar_w, cbar_h,
     # left_reserve_w, right_reserve_w.
     cells = [(16.0, 14.0, 0.0, 18.0, 30.0, 0.0, 0.0, 0.0, 0.0),
              (16.0, 14.0, 0.0, 18.0, 10.0, 12.0, 0.0, 0.0, 10.0)]

@@ -131,10 +131,10 @@ def cam16ucs_reference(rgb):
     xyz = np.clip(np.array(xyz_of(rgb)), 0, D65) * 100
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")
-        spec = colour.XYZ_to_CAM16(
+        appearance = colour.XYZ_to_CAM16(
             xyz, np.array([95.047, 100.0, 108.883]), 40.0, 20.0,
             colour.appearance.VIEWING_CONDITIONS_CAM16["Average"], discount_illuminant=False)
-        return colour.JMh_CAM16_to_CAM16UCS(np.array([spec.J, spec.M, spec.h]))
+        return colour.JMh_CAM16_to_CAM16UCS(np.array([appearance.J, appearance.M, appearance.h]))
 
 
 def unrolled(ucs):

@@ -103,8 +103,8 @@ def test_empty_spans_give_no_axes_but_the_strips():
 
 
 def test_axes_without_a_cell_spec_have_plot_equal_to_cell():
-    spec = (10, 8, 6, 7, 12, 15, 0, 20, 3)
-    layout = cc.solve_layout(200, 100, 1, 3, [spec], wspace=5)
+    bands = (10, 8, 6, 7, 12, 15, 0, 20, 3)
+    layout = cc.solve_layout(200, 100, 1, 3, [bands], wspace=5)
     assert box(layout.axes[0].plot) != box(layout.axes[0].cell)
     for axes in layout.axes[1:]:
         assert box(axes.plot) == box(axes.cell)
@@ -139,11 +139,11 @@ HORIZONTAL_BAR = {
 
 
 @pytest.mark.parametrize(
-    "spec, expected",
+    "bands, expected",
     [((10, 8, 6, 7, 12, 15, 0, 20, 3), VERTICAL_BAR), ((10, 8, 6, 7, 12, 15, 4, 20, 3), HORIZONTAL_BAR)],
 )
-def test_bands_inside_a_cell(spec, expected):
-    axes = cc.solve_layout(200, 100, 1, 1, [spec]).axes[0]
+def test_bands_inside_a_cell(bands, expected):
+    axes = cc.solve_layout(200, 100, 1, 1, [bands]).axes[0]
     assert {name: box(getattr(axes, name)) for name in RECT_FIELDS} == expected
 
 

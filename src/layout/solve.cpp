@@ -27,9 +27,9 @@ Rect cell_rect(const Grid& grid, std::size_t r0, std::size_t r1, std::size_t c0,
     return cell;
 }
 
-const CellSpec& cell_spec(const FigureSpec& spec, std::uint64_t index) {
+const CellSpec& cell_spec(const FigureSpec& figure, std::uint64_t index) {
     static const CellSpec zeros{};
-    return index < spec.cells.size() ? spec.cells[index] : zeros;
+    return index < figure.cells.size() ? figure.cells[index] : zeros;
 }
 
 // A span's first track is clamped into the grid; it covers at least one
@@ -70,44 +70,44 @@ AxesLayout place_bands(const Rect& cell, const CellSpec& b) {
     return out;
 }
 
-Result<Layout> solve_layout(const FigureSpec& spec) {
-    const std::size_t nrows = std::max<std::uint32_t>(spec.nrows, 1);
-    const std::size_t ncols = std::max<std::uint32_t>(spec.ncols, 1);
+Result<Layout> solve_layout(const FigureSpec& figure) {
+    const std::size_t nrows = std::max<std::uint32_t>(figure.nrows, 1);
+    const std::size_t ncols = std::max<std::uint32_t>(figure.ncols, 1);
     const std::uint64_t axes_count =
-        spec.spans ? spec.spans->size() : std::uint64_t(nrows) * std::uint64_t(ncols);
+        figure.spans ? figure.spans->size() : std::uint64_t(nrows) * std::uint64_t(ncols);
     const double bytes = double(nrows + ncols) * 2 * sizeof(double) +
                          double(axes_count) * sizeof(AxesLayout);
     if (bytes > kLayoutByteLimit) return make_error(size_error(nrows, ncols, axes_count, bytes));
 
-    const double m = spec.outer_margin;
-    const double inner_w = clamp0(spec.width - 2 * m);
-    const double inner_h = clamp0(spec.height - 2 * m);
-    const double grid_w = clamp0(inner_w - spec.legend_w);
-    const double grid_h = clamp0(inner_h - spec.suptitle_h);
+    const double m = figure.outer_margin;
+    const double inner_w = clamp0(figure.width - 2 * m);
+    const double inner_h = clamp0(figure.height - 2 * m);
+    const double grid_w = clamp0(inner_w - figure.legend_w);
+    const double grid_h = clamp0(inner_h - figure.suptitle_h);
 
     Grid grid;
     grid.x0 = m;
-    grid.y0 = m + spec.suptitle_h;
-    grid.cols = tracks(ncols, spec.width_ratios, grid_w, spec.wspace);
-    grid.rows = tracks(nrows, spec.height_ratios, grid_h, spec.hspace);
+    grid.y0 = m + figure.suptitle_h;
+    grid.cols = tracks(ncols, figure.width_ratios, grid_w, figure.wspace);
+    grid.rows = tracks(nrows, figure.height_ratios, grid_h, figure.hspace);
 
     Layout layout;
-    layout.suptitle = Rect{m, m, inner_w, spec.suptitle_h};
-    layout.legend = Rect{m + inner_w - spec.legend_w, m + spec.suptitle_h, spec.legend_w, grid_h};
+    layout.suptitle = Rect{m, m, inner_w, figure.suptitle_h};
+    layout.legend = Rect{m + inner_w - figure.legend_w, m + figure.suptitle_h, figure.legend_w, grid_h};
     layout.axes.reserve(axes_count);
-    if (spec.spans) {
-        for (std::size_t k = 0; k < spec.spans->size(); ++k) {
-            const Span& span = (*spec.spans)[k];
+    if (figure.spans) {
+        for (std::size_t k = 0; k < figure.spans->size(); ++k) {
+            const Span& span = (*figure.spans)[k];
             std::size_t r0, r1, c0, c1;
             span_tracks(span.row, span.rowspan, nrows, r0, r1);
             span_tracks(span.col, span.colspan, ncols, c0, c1);
-            layout.axes.push_back(place_bands(cell_rect(grid, r0, r1, c0, c1), cell_spec(spec, k)));
+            layout.axes.push_back(place_bands(cell_rect(grid, r0, r1, c0, c1), cell_spec(figure, k)));
         }
     } else {
         for (std::size_t r = 0; r < nrows; ++r)
             for (std::size_t c = 0; c < ncols; ++c)
                 layout.axes.push_back(
-                    place_bands(cell_rect(grid, r, r, c, c), cell_spec(spec, r * ncols + c)));
+                    place_bands(cell_rect(grid, r, r, c, c), cell_spec(figure, r * ncols + c)));
     }
     return layout;
 }

@@ -15,7 +15,7 @@ constexpr double kLayoutByteLimit = 4e9;
 // Degenerate sizes give zero-sized rectangles, never an error; the only
 // failure is the size limit above (the caller raises MemoryError with the
 // message).
-Result<Layout> solve_layout(const FigureSpec& spec);
+Result<Layout> solve_layout(const FigureSpec& figure);
 
 // The rectangles of one axes from its cell and band sizes.
 AxesLayout place_bands(const Rect& cell, const CellSpec& bands);

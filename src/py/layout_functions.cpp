@@ -14,7 +14,7 @@ namespace corvanth::py {
 
 namespace {
 
-// A cell spec: a tuple of exactly 9 numbers, in the field order of CellSpec.
+// A cell: a tuple of exactly 9 numbers, in the field order of CellSpec.
 bool to_cell_spec(PyObject* obj, CellSpec& out) {
     std::array<double, 9> v;
     if (!to_float_tuple<9>(obj, v)) return false;
@@ -44,16 +44,16 @@ constexpr char kSolveLayoutDoc[] =
     "right_reserve_w); spans, when given, places the axes as (row, col, rowspan, colspan).";
 
 PyObject* solve_layout_function(Arguments& in) {
-    FigureSpec spec;
-    if (!in.f64(0, spec.width) || !in.f64(1, spec.height) || !in.u32(2, spec.nrows) ||
-        !in.u32(3, spec.ncols) || !in.get_list(4, spec.cells, to_cell_spec) ||
-        !in.f64(5, spec.outer_margin) || !in.f64(6, spec.hspace) || !in.f64(7, spec.wspace) ||
-        !in.f64(8, spec.suptitle_h) || !in.f64(9, spec.legend_w) ||
-        !in.get_optional(10, spec.spans, to_span_list) ||
-        !in.get_optional(11, spec.width_ratios, to_double_list) ||
-        !in.get_optional(12, spec.height_ratios, to_double_list))
+    FigureSpec figure;
+    if (!in.f64(0, figure.width) || !in.f64(1, figure.height) || !in.u32(2, figure.nrows) ||
+        !in.u32(3, figure.ncols) || !in.get_list(4, figure.cells, to_cell_spec) ||
+        !in.f64(5, figure.outer_margin) || !in.f64(6, figure.hspace) || !in.f64(7, figure.wspace) ||
+        !in.f64(8, figure.suptitle_h) || !in.f64(9, figure.legend_w) ||
+        !in.get_optional(10, figure.spans, to_span_list) ||
+        !in.get_optional(11, figure.width_ratios, to_double_list) ||
+        !in.get_optional(12, figure.height_ratios, to_double_list))
         return nullptr;
-    Result<Layout> layout = solve_layout(spec);
+    Result<Layout> layout = solve_layout(figure);
     if (!layout) {
         PyErr_SetString(PyExc_MemoryError, layout.error().c_str());
         return nullptr;

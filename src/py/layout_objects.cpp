@@ -78,8 +78,8 @@ PyTypeObject* create_rect_type() {
         {Py_tp_doc, const_cast<char*>(kRectDoc)},
         {0, nullptr},
     };
-    PyType_Spec spec = {"_corvanth_core.Rect", sizeof(RectObject), 0, kResultTypeFlags, slots};
-    return reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&spec));
+    PyType_Spec type_spec = {"_corvanth_core.Rect", sizeof(RectObject), 0, kResultTypeFlags, slots};
+    return reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&type_spec));
 }
 
 PyTypeObject* rect_type() {
@@ -130,9 +130,9 @@ PyTypeObject* create_axes_layout_type() {
         {Py_tp_doc, const_cast<char*>(kAxesLayoutDoc)},
         {0, nullptr},
     };
-    PyType_Spec spec = {"_corvanth_core.AxesLayout", sizeof(AxesLayoutObject), 0,
+    PyType_Spec type_spec = {"_corvanth_core.AxesLayout", sizeof(AxesLayoutObject), 0,
                         kResultTypeFlags, slots};
-    return reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&spec));
+    return reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&type_spec));
 }
 
 PyTypeObject* axes_layout_type() {
@@ -185,9 +185,9 @@ PyTypeObject* create_layout_type() {
         {Py_tp_doc, const_cast<char*>(kLayoutDoc)},
         {0, nullptr},
     };
-    PyType_Spec spec = {"_corvanth_core.Layout", sizeof(LayoutObject), 0, kResultTypeFlags,
+    PyType_Spec type_spec = {"_corvanth_core.Layout", sizeof(LayoutObject), 0, kResultTypeFlags,
                         slots};
-    return reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&spec));
+    return reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&type_spec));
 }
 
 PyTypeObject* layout_type() {

@@ -87,8 +87,8 @@ PyTypeObject* create_scene_type() {
         {Py_tp_methods, methods.data()},
         {0, nullptr},
     };
-    PyType_Spec spec = {"_corvanth_core.Scene", sizeof(SceneObject), 0, Py_TPFLAGS_DEFAULT, slots};
-    return reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&spec));
+    PyType_Spec type_spec = {"_corvanth_core.Scene", sizeof(SceneObject), 0, Py_TPFLAGS_DEFAULT, slots};
+    return reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&type_spec));
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ std::vector<int> entries(const ImageNode& node) {
 ImageNode image(const std::vector<double>& values, std::uint32_t w, std::uint32_t h, double vmin,
                 double vmax, const char* norm = "linear", bool origin_upper = true,
                 bool flip_x = false) {
-    ColormappedImage spec{w, h, vmin, vmax, norm, origin_upper, flip_x};
-    Result<ImageNode> node = build_colormapped_image(values, test_lut(), spec, {0, 0, 10, 10});
+    ColormappedImage image{w, h, vmin, vmax, norm, origin_upper, flip_x};
+    Result<ImageNode> node = build_colormapped_image(values, test_lut(), image, {0, 0, 10, 10});
     EXPECT_TRUE(node.ok());
     return node.ok() ? *node : ImageNode{};
 }
@@ -116,8 +116,8 @@ TEST(ColormappedImage, LogAndSymlogNorms) {
 }
 
 TEST(ColormappedImage, RectangleIsNormalisedAndPixelsUntouched) {
-    ColormappedImage spec{2, 1, 0, 1, "linear", true, false};
-    Result<ImageNode> node = build_colormapped_image(std::vector<double>{0, 1}, test_lut(), spec,
+    ColormappedImage image{2, 1, 0, 1, "linear", true, false};
+    Result<ImageNode> node = build_colormapped_image(std::vector<double>{0, 1}, test_lut(), image,
                                                      {10, 20, -4, -6});
     ASSERT_TRUE(node.ok());
     EXPECT_EQ(node->x0, 6);
@@ -128,30 +128,30 @@ TEST(ColormappedImage, RectangleIsNormalisedAndPixelsUntouched) {
 }
 
 TEST(ColormappedImage, ShortInputsAreErrorsNamingTheArgument) {
-    ColormappedImage spec{2, 2, 0, 1, "linear", true, false};
+    ColormappedImage image{2, 2, 0, 1, "linear", true, false};
     Result<ImageNode> few = build_colormapped_image(std::vector<double>{0, 1, 2}, test_lut(),
-                                                    spec, {0, 0, 1, 1});
+                                                    image, {0, 0, 1, 1});
     ASSERT_FALSE(few.ok());
     EXPECT_EQ(few.error().rfind("argument 'values': ", 0), 0u) << few.error();
     Result<ImageNode> short_lut = build_colormapped_image(std::vector<double>{0, 1, 2, 3},
-                                                          test_lut(1023), spec, {0, 0, 1, 1});
+                                                          test_lut(1023), image, {0, 0, 1, 1});
     ASSERT_FALSE(short_lut.ok());
     EXPECT_EQ(short_lut.error().rfind("argument 'lut': ", 0), 0u) << short_lut.error();
 }
 
 TEST(ColormappedImage, ExtraValuesAndLutBytesAreIgnored) {
-    ColormappedImage spec{1, 1, 0, 1, "linear", true, false};
+    ColormappedImage image{1, 1, 0, 1, "linear", true, false};
     Result<ImageNode> node = build_colormapped_image(std::vector<double>{1, 0, 0}, test_lut(2048),
-                                                     spec, {0, 0, 1, 1});
+                                                     image, {0, 0, 1, 1});
     ASSERT_TRUE(node.ok());
     EXPECT_EQ(entries(*node), (std::vector<int>{255}));
     EXPECT_EQ(node->image.field->lut->size(), 1024u);
 }
 
 TEST(ColormappedImage, EmptySizesGiveAnEmptyImage) {
-    ColormappedImage spec{0, 5, 0, 1, "linear", true, false};
+    ColormappedImage image{0, 5, 0, 1, "linear", true, false};
     Result<ImageNode> node =
-        build_colormapped_image(std::vector<double>{}, test_lut(), spec, {0, 0, 1, 1});
+        build_colormapped_image(std::vector<double>{}, test_lut(), image, {0, 0, 1, 1});
     ASSERT_TRUE(node.ok());
     EXPECT_TRUE(node->image.rgba->empty());
     EXPECT_TRUE(node->image.field->values->empty());
