@@ -6,6 +6,7 @@
 
 #include "blit_tile.hpp"
 #include "draw_ops.hpp"
+#include "pixel_round.hpp"
 
 namespace corvanth::raster {
 
@@ -30,18 +31,6 @@ ArgbImage copy_out(Canvas& canvas) {
 double stroke_extent(const MarkerPaint& paint, const Affine& linear) {
     if (!paint.stroke || !strokable(paint.stroke->stroke)) return 0.0;
     return stroke_reach(paint.stroke->stroke, linear) - 1.0;
-}
-
-// Nearest integer, halves away from zero, saturated far outside any canvas.
-std::int64_t to_pixel(float v) {
-    constexpr float kFar = 1099511627776.0f;  // 2^40
-    const float r = std::round(v);
-    return static_cast<std::int64_t>(std::clamp(r, -kFar, kFar));
-}
-
-int phase_of(float v) {
-    const int phase = static_cast<int>(std::round((v - std::floor(v)) * 8.0f));
-    return phase == 8 ? 0 : phase;
 }
 
 }  // namespace
@@ -88,12 +77,14 @@ std::optional<StampTiles> build_stamp_tiles(const RasterPath& shape, const Marke
             if (paint.stroke && !separate_stroke)
                 stroke_path(*tile, shape, at, paint.stroke->color, paint.stroke->stroke, nullptr);
             tiles.fill_tiles.push_back(copy_out(*tile));
+            tiles.fill_spans.push_back(row_spans(tiles.fill_tiles.back()));
             if (separate_stroke) {
                 std::optional<Canvas> stroke_tile = Canvas::transparent(tiles.width, tiles.height);
                 if (!stroke_tile) return std::nullopt;
                 stroke_path(*stroke_tile, shape, at, paint.stroke->color, paint.stroke->stroke,
                             nullptr);
                 tiles.stroke_tiles.push_back(copy_out(*stroke_tile));
+                tiles.stroke_spans.push_back(row_spans(tiles.stroke_tiles.back()));
             }
         }
     }
@@ -105,21 +96,32 @@ void draw_markers_tiled(Canvas& canvas, const MarkersNode& node, const StampTile
     const std::optional<MaskView> mask_view =
         mask ? std::optional<MaskView>(mask->view()) : std::nullopt;
     const PixelView target = canvas.begin_direct();
+    // A stamp's top-left pixel lands within a pixel of (x, y) - offset (the
+    // phase moves it up to 7/8 px, the rounding half a pixel more), so points
+    // whose stamp cannot reach the target, with 2 px to spare, are skipped
+    // before any rounding: most points of a banded render lie in other bands.
+    // Not-a-number and infinite positions fail these tests too.
+    const float above = tiles.offset_y - float(tiles.height) - 2.0f;
+    const float below = tiles.offset_y + float(target.height) + 2.0f;
+    const float left = tiles.offset_x - float(tiles.width) - 2.0f;
+    const float right = tiles.offset_x + float(target.width) + 2.0f;
     for (std::size_t i = 0; i < node.points.size(); ++i) {
         const Point p = node.points[i];
-        const float x = static_cast<float>(t.a * p.x + t.c * p.y + t.e);
         const float y = static_cast<float>(t.b * p.x + t.d * p.y + t.f);
-        if (!std::isfinite(x) || !std::isfinite(y)) continue;
-        const int phase_x = phase_of(x), phase_y = phase_of(y);
-        const std::int64_t tx = to_pixel(x - tiles.offset_x - phase_x / 8.0f);
-        const std::int64_t ty = to_pixel(y - tiles.offset_y - phase_y / 8.0f);
+        if (!(y > above && y < below)) continue;
+        const float x = static_cast<float>(t.a * p.x + t.c * p.y + t.e);
+        if (!(x > left && x < right)) continue;
+        const int phase_x = eighth_phase(x), phase_y = eighth_phase(y);
+        const std::int64_t tx = nearest_pixel(x - tiles.offset_x - phase_x / 8.0f);
+        const std::int64_t ty = nearest_pixel(y - tiles.offset_y - phase_y / 8.0f);
         std::optional<Color> tint;
         if (node.colors) tint = i < node.colors->size() ? (*node.colors)[i] : kOpaqueBlack;
         const std::size_t index = phase_x + kStampPhases * phase_y;
         const MaskView* m = mask_view ? &*mask_view : nullptr;
-        blit_tile(target, tiles.fill_tiles[index], tx, ty, m, tint);
+        blit_tile(target, tiles.fill_tiles[index], tx, ty, m, tint, tiles.fill_spans[index].data());
         if (!tiles.stroke_tiles.empty())
-            blit_tile(target, tiles.stroke_tiles[index], tx, ty, m, std::nullopt);
+            blit_tile(target, tiles.stroke_tiles[index], tx, ty, m, std::nullopt,
+                      tiles.stroke_spans[index].data());
     }
     canvas.end_direct();
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "blit_tile.hpp"
 #include "canvas.hpp"
 #include "raster_path.hpp"
 #include "raster_stroke.hpp"
@@ -35,6 +36,8 @@ MarkerPaint marker_paint(const MarkersNode& node);
 struct StampTiles {
     std::vector<ArgbImage> fill_tiles;    // index phase_x + 8 * phase_y
     std::vector<ArgbImage> stroke_tiles;  // empty, or 64 for coloured stroked nodes
+    // row_spans of each tile, in the same order.
+    std::vector<std::vector<RowSpan>> fill_spans, stroke_spans;
     int width = 0, height = 0;
     float offset_x = 0, offset_y = 0;  // from a tile's top-left corner to the marker centre
 };
