@@ -289,6 +289,23 @@ def test_quantised_pixels_take_their_nearest_palette_colour():
     assert (got == nearest_error(palette, original)).all()
 
 
+def test_a_small_marker_on_a_plot_keeps_its_colour():
+    """A plot frame is mostly page colour with anti-aliased curves; a small
+    saturated marker must still find a palette entry of its own."""
+    scene = cc.Scene(400, 300)
+    xs = [i / 2 for i in range(801)]
+    for k in range(6):
+        scene.add_path([(x, 150 + 100 * math.sin(x / (20 + 7 * k))) for x in xs],
+                       stroke_color=(31, 119 - 10 * k, 180, 255), stroke_width=1.5)
+    rect(scene, 300, 40, 6, 6, (255, 127, 14, 255))
+    original = rendered(scene, 1.0)
+    assert len({tuple(p) for p in original.reshape(-1, 3)}) > 256
+    _, frames = gif_frames(cc.scenes_to_gif([scene], 1.0, 10))
+    error = np.abs(frames[0][0].astype(int) - original.astype(int))
+    assert error[40:46, 300:306].max() <= 4
+    assert error.mean() < 0.5
+
+
 def test_257_colours_are_quantised():
     scene = color_row(distinct_colors(257))
     data = cc.scenes_to_gif([scene], 1.0, 10)

@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 
+#include "nearest_colour.hpp"
+#include "palette_fill.hpp"
 #include "parallel.hpp"
 
 namespace corvanth::codec {
@@ -91,55 +93,6 @@ void index_exactly(const std::uint8_t* rgba, std::vector<std::uint32_t> keys,
     });
 }
 
-int squared_distance(const Rgb& a, const Rgb& b) {
-    const int dr = int(a.r) - b.r, dg = int(a.g) - b.g, db = int(a.b) - b.b;
-    return dr * dr + dg * dg + db * db;
-}
-
-// Exact nearest-colour search over the palette sorted by green: walk out
-// from the query's green in both directions and stop each way once the green
-// difference alone exceeds the best distance found.
-class NearestColour {
-public:
-    explicit NearestColour(const std::vector<Rgb>& palette) {
-        for (std::size_t i = 0; i < palette.size(); ++i)
-            entries_.push_back({palette[i], static_cast<std::uint8_t>(i)});
-        std::stable_sort(entries_.begin(), entries_.end(),
-                         [](const Entry& a, const Entry& b) { return a.colour.g < b.colour.g; });
-    }
-
-    std::uint8_t operator()(const Rgb& c) const {
-        const auto start = std::lower_bound(
-            entries_.begin(), entries_.end(), c.g,
-            [](const Entry& e, std::uint8_t g) { return e.colour.g < g; });
-        int best_d = 1 << 30;
-        std::uint8_t best = 0;
-        auto consider = [&](const Entry& e) {
-            const int dg = int(e.colour.g) - c.g;
-            if (dg * dg > best_d) return false;
-            const int d = squared_distance(e.colour, c);
-            // Lowest palette index on a tie, whichever side it is met from.
-            if (d < best_d || (d == best_d && e.index < best)) {
-                best_d = d;
-                best = e.index;
-            }
-            return true;
-        };
-        for (auto up = start; up != entries_.end() && consider(*up); ++up) {
-        }
-        for (auto down = start; down != entries_.begin() && consider(*(down - 1)); --down) {
-        }
-        return best;
-    }
-
-private:
-    struct Entry {
-        Rgb colour;
-        std::uint8_t index;
-    };
-    std::vector<Entry> entries_;
-};
-
 // Remembers recent answers: anti-aliased plots repeat a few colours a lot.
 class NearestCache {
 public:
@@ -168,6 +121,7 @@ void index_quantised(const std::uint8_t* rgba, int sample_factor, IndexedFrame& 
     const std::size_t count = out.indices.size();
     const auto learnt = neuquant_palette(rgba, count, sample_factor);
     out.palette.assign(learnt.begin(), learnt.end());
+    fill_unused_entries(rgba, count, out.palette);
     const NearestColour search(out.palette);
     map_in_blocks(count, [&](std::size_t begin, std::size_t end) {
         NearestCache nearest(search);
