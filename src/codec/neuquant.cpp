@@ -19,13 +19,16 @@ constexpr int kCycles = 100;
 // Colours are held with 4 fractional bits.
 constexpr int kNetBiasShift = 4;
 
-// Frequency and bias are held with 16 fractional bits.
+// Win frequencies are held with 16 fractional bits and start equal; each
+// step they decay by 1/1024 and the winner's grows by 1/1024 of a unit. The
+// bias (the frequency deficit, scaled by 1024) is compared with distances
+// after a shift by 16 - 4 bits.
 constexpr int kIntBiasShift = 16;
-constexpr std::int64_t kIntBias = std::int64_t(1) << kIntBiasShift;
-constexpr int kGammaShift = 10;
+constexpr std::int32_t kInitFreq = (1 << kIntBiasShift) / kNetSize;
 constexpr int kBetaShift = 10;
-constexpr std::int64_t kBeta = kIntBias >> kBetaShift;  // 1/1024 of a unit
-constexpr std::int64_t kBetaGamma = kIntBias << (kGammaShift - kBetaShift);
+constexpr std::int32_t kBeta = (1 << kIntBiasShift) >> kBetaShift;
+constexpr int kGammaShift = 10;
+constexpr int kBiasTermShift = kIntBiasShift - kNetBiasShift - kGammaShift;
 
 // Neighbourhood radius, with 6 fractional bits, starting at 1/8 of the line.
 constexpr int kInitRad = kNetSize >> 3;
@@ -46,20 +49,20 @@ constexpr int kPrimes[] = {499, 491, 487, 503};
 // Smaller pictures are learnt from every pixel.
 constexpr std::size_t kMinPicturePixels = 503;
 
+// Structure of arrays, so that the per-sample pass over all neurons runs on
+// vector lanes.
 struct Network {
-    std::array<std::array<std::int64_t, 3>, kNetSize> colour{};
-    std::array<std::int64_t, kNetSize> bias{};
-    std::array<std::int64_t, kNetSize> freq{};
+    std::array<std::int32_t, kNetSize> r{}, g{}, b{};
+    std::array<std::int32_t, kNetSize> freq{};
     std::array<std::int64_t, kInitRad> radpower{};
 };
 
 void init_network(Network& net) {
     for (int i = 0; i < kNetSize; ++i) {
         // Spread along the grey diagonal.
-        const std::int64_t v = (std::int64_t(i) << (kNetBiasShift + 8)) / kNetSize;
-        net.colour[i] = {v, v, v};
-        net.freq[i] = kIntBias / kNetSize;
-        net.bias[i] = 0;
+        const std::int32_t v = (i << (kNetBiasShift + 8)) / kNetSize;
+        net.r[i] = net.g[i] = net.b[i] = v;
+        net.freq[i] = kInitFreq;
     }
 }
 
@@ -73,46 +76,49 @@ void set_radpower(Network& net, int rad, std::int64_t alpha) {
 // The neuron to move: the nearest by city-block distance after subtracting
 // its bias. Every neuron's frequency decays and its bias grows; the plain
 // nearest one is marked as a winner.
-int contest(Network& net, const std::array<std::int64_t, 3>& c) {
-    std::int64_t best_d = std::numeric_limits<std::int64_t>::max();
-    std::int64_t best_bias_d = best_d;
-    int best = 0, best_bias = 0;
+//
+// Each step moves the same amount between a neuron's frequency and its bias
+// (the decay freq >> 10 from the one to the other, in bias units of 1024;
+// a win 64 the other way), so bias = 1024 * (kInitFreq - freq) at all times
+// and is not stored: the bias term bias >> 12 is (kInitFreq - freq) >> 2.
+int contest(Network& net, std::int32_t cr, std::int32_t cg, std::int32_t cb) {
+    // Distances carry the neuron index in their low 8 bits, so that one
+    // minimum (a reduction on vector lanes) is the first nearest neuron.
+    // Distances are below 3 * 4096 and frequencies stay between kInitFreq
+    // and about 65600, so the keys fit easily.
+    std::int32_t best_key = std::numeric_limits<std::int32_t>::max();
+    std::int32_t best_bias_key = best_key;
     for (int i = 0; i < kNetSize; ++i) {
-        const auto& n = net.colour[i];
-        const std::int64_t dist =
-            std::llabs(n[0] - c[0]) + std::llabs(n[1] - c[1]) + std::llabs(n[2] - c[2]);
-        if (dist < best_d) {
-            best_d = dist;
-            best = i;
-        }
-        const std::int64_t bias_dist = dist - (net.bias[i] >> (kIntBiasShift - kNetBiasShift));
-        if (bias_dist < best_bias_d) {
-            best_bias_d = bias_dist;
-            best_bias = i;
-        }
-        const std::int64_t beta_freq = net.freq[i] >> kBetaShift;
-        net.freq[i] -= beta_freq;
-        net.bias[i] += beta_freq << kGammaShift;
+        const std::int32_t d =
+            std::abs(net.r[i] - cr) + std::abs(net.g[i] - cg) + std::abs(net.b[i] - cb);
+        const std::int32_t bias_d = d - ((kInitFreq - net.freq[i]) >> kBiasTermShift);
+        best_key = std::min(best_key, d * kNetSize + i);
+        best_bias_key = std::min(best_bias_key, bias_d * kNetSize + i);
+        net.freq[i] -= net.freq[i] >> kBetaShift;
     }
-    net.freq[best] += kBeta;
-    net.bias[best] -= kBetaGamma;
-    return best_bias;
+    net.freq[best_key & (kNetSize - 1)] += kBeta;
+    return best_bias_key & (kNetSize - 1);
 }
 
-void move_towards(std::array<std::int64_t, 3>& n, const std::array<std::int64_t, 3>& c,
-                  std::int64_t strength, std::int64_t unit) {
-    for (int k = 0; k < 3; ++k) n[k] -= (strength * (n[k] - c[k])) / unit;
+// `Unit` is a compile-time power of two: the divisions stay cheap.
+template <std::int64_t Unit>
+void move_towards(Network& net, int i, std::int32_t cr, std::int32_t cg, std::int32_t cb,
+                  std::int64_t strength) {
+    net.r[i] -= static_cast<std::int32_t>((strength * (net.r[i] - cr)) / Unit);
+    net.g[i] -= static_cast<std::int32_t>((strength * (net.g[i] - cg)) / Unit);
+    net.b[i] -= static_cast<std::int32_t>((strength * (net.b[i] - cb)) / Unit);
 }
 
 // Moves the neighbours within `rad` of neuron i, less the farther they are.
-void alter_neighbours(Network& net, int rad, int i, const std::array<std::int64_t, 3>& c) {
+void alter_neighbours(Network& net, int rad, int i, std::int32_t cr, std::int32_t cg,
+                      std::int32_t cb) {
     const int lo = std::max(i - rad, -1);
     const int hi = std::min(i + rad, kNetSize);
     int j = i + 1, k = i - 1, m = 1;
     while (j < hi || k > lo) {
         const std::int64_t a = net.radpower[m++];
-        if (j < hi) move_towards(net.colour[j++], c, a, kAlphaRadBias);
-        if (k > lo) move_towards(net.colour[k--], c, a, kAlphaRadBias);
+        if (j < hi) move_towards<kAlphaRadBias>(net, j++, cr, cg, cb, a);
+        if (k > lo) move_towards<kAlphaRadBias>(net, k--, cr, cg, cb, a);
     }
 }
 
@@ -138,12 +144,11 @@ void learn(Network& net, const std::uint8_t* rgba, std::size_t pixel_count, int 
     std::size_t at = 0;
     for (std::size_t i = 0; i < samples;) {
         const std::uint8_t* p = rgba + 4 * at;
-        const std::array<std::int64_t, 3> c = {std::int64_t(p[0]) << kNetBiasShift,
-                                               std::int64_t(p[1]) << kNetBiasShift,
-                                               std::int64_t(p[2]) << kNetBiasShift};
-        const int j = contest(net, c);
-        move_towards(net.colour[j], c, alpha, kInitAlpha);
-        if (rad != 0) alter_neighbours(net, rad, j, c);
+        const std::int32_t cr = p[0] << kNetBiasShift, cg = p[1] << kNetBiasShift,
+                           cb = p[2] << kNetBiasShift;
+        const int j = contest(net, cr, cg, cb);
+        move_towards<kInitAlpha>(net, j, cr, cg, cb, alpha);
+        if (rad != 0) alter_neighbours(net, rad, j, cr, cg, cb);
 
         at = (at + step) % pixel_count;
         ++i;
@@ -171,8 +176,7 @@ std::array<Rgb, kNeuQuantColors> neuquant_palette(const std::uint8_t* rgba,
     if (pixel_count > 0) learn(net, rgba, pixel_count, std::max(sample_factor, 1));
     std::array<Rgb, kNeuQuantColors> palette;
     for (int i = 0; i < kNetSize; ++i)
-        palette[i] = {to_byte(net.colour[i][0]), to_byte(net.colour[i][1]),
-                      to_byte(net.colour[i][2])};
+        palette[i] = {to_byte(net.r[i]), to_byte(net.g[i]), to_byte(net.b[i])};
     return palette;
 }
 
