@@ -19,6 +19,7 @@ std::vector<PyMethodDef> module_functions() {
     add_color_functions(table);
     add_text_functions(table);
     add_data_functions(table);
+    add_animation_functions(table);
     return table;
 }
 
