@@ -64,7 +64,9 @@ constexpr std::size_t kLanes = 4;
 
 }  // namespace
 
-#if defined(__x86_64__) && !defined(__clang__)
+// The clone resolver runs while the program loads, before ThreadSanitizer's
+// runtime is ready, so the sanitizer build keeps the one default version.
+#if defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 double gaussian_kernel_sum(std::span<const double> samples, double x, double h) {
