@@ -350,23 +350,28 @@ def heavy_scene(seed):
 
 
 def test_drawing_during_an_export_is_refused():
-    scene = heavy_scene(1)
-    errors = []
-    done = threading.Event()
+    # On a busy machine the export may finish before this thread runs again;
+    # then nothing was refused and the attempt is repeated.
+    for _ in range(10):
+        scene = heavy_scene(1)
+        errors = []
+        done = threading.Event()
 
-    def export():
-        scene.to_png(150.0)
-        done.set()
+        def export():
+            scene.to_png(150.0)
+            done.set()
 
-    thread = threading.Thread(target=export)
-    thread.start()
-    while not done.is_set():
-        try:
-            scene.add_path([(0, 0), (1, 1)], stroke_color=RED)
-        except RuntimeError as error:
-            errors.append(str(error))
+        thread = threading.Thread(target=export)
+        thread.start()
+        while not done.is_set():
+            try:
+                scene.add_path([(0, 0), (1, 1)], stroke_color=RED)
+            except RuntimeError as error:
+                errors.append(str(error))
+                break
+        thread.join()
+        if errors:
             break
-    thread.join()
     assert errors == ["Already borrowed"]
 
 
