@@ -541,24 +541,29 @@ def test_colormapped_image_keeps_missing_data_transparent():
 
 def test_export_releases_the_interpreter_and_holds_shared_access():
     xs = np.linspace(0, 1, 400_000)
-    scene = cc.Scene(100, 100)
-    scene.add_markers_xform(xs, xs, 100, 0, 100, 0, "o", 2, BLACK)
-    results, errors = [], []
-    done = threading.Event()
+    # On a busy machine the export may finish before this thread runs again;
+    # then nothing was refused and the attempt is repeated.
+    for _ in range(10):
+        scene = cc.Scene(100, 100)
+        scene.add_markers_xform(xs, xs, 100, 0, 100, 0, "o", 2, BLACK)
+        results, errors = [], []
+        done = threading.Event()
 
-    def export():
-        results.append(scene.to_svg())
-        done.set()
+        def export():
+            results.append(scene.to_svg())
+            done.set()
 
-    thread = threading.Thread(target=export)
-    thread.start()
-    while not done.is_set():
-        try:
-            scene.add_path([(0, 0), (1, 1)], stroke_color=BLACK)
-        except RuntimeError as error:
-            errors.append(str(error))
+        thread = threading.Thread(target=export)
+        thread.start()
+        while not done.is_set():
+            try:
+                scene.add_path([(0, 0), (1, 1)], stroke_color=BLACK)
+            except RuntimeError as error:
+                errors.append(str(error))
+                break
+        thread.join()
+        if errors:
             break
-    thread.join()
     assert errors == ["Already borrowed"]
     # Paths drawn before the export began come first; the markers are whole.
     (document,) = results
