@@ -616,6 +616,7 @@ def rsvg_render(document, tmp_path, dpi):
     source = tmp_path / "figure.svg"
     source.write_text(document, encoding="utf-8")
     env = dict(os.environ, FONTCONFIG_FILE=str(conf), XDG_CACHE_HOME=str(tmp_path / "cache"))
+    env.pop("LD_PRELOAD", None)  # a sanitizer runtime preloaded for our module is not rsvg's
     rendered = subprocess.run(["rsvg-convert", "-d", str(dpi), "-p", str(dpi), str(source)],
                               env=env, check=True, capture_output=True).stdout
     image = Image.open(io.BytesIO(rendered)).convert("RGBA")
