@@ -7,14 +7,13 @@ geometry mapped onto whole device units lands on whole pixels and its
 pixels are exact. Expected pixels follow from the mapping
 device = b + a * scale(value) worked out by hand."""
 
-import io
 import math
 
 import numpy as np
 import pytest
-from PIL import Image
 
 import _corvanth_core as cc
+from pixel_helpers import box_mask, covered, pixels
 
 WHITE = (255, 255, 255, 255)
 CLEAR = (0, 0, 0, 0)
@@ -22,20 +21,6 @@ BLUE = (0, 0, 255, 255)
 RED = (255, 0, 0, 255)
 
 
-def pixels(scene, dpi=72.0, transparent=False):
-    image = Image.open(io.BytesIO(scene.to_png(dpi, transparent)))
-    assert image.mode == "RGBA"
-    return np.asarray(image).astype(int)
-
-
-def covered(px, color):
-    return np.all(px == np.array(color), axis=-1)
-
-
-def box_mask(shape, x0, y0, x1, y1):
-    m = np.zeros(shape[:2], bool)
-    m[y0:y1, x0:x1] = True
-    return m
 
 
 def lut_entry(i):

@@ -5,13 +5,12 @@ stroke shapes "+" and "x".
 
 Scenes render at 72 dpi unless stated (one point is one pixel)."""
 
-import io
 
 import numpy as np
 import pytest
-from PIL import Image
 
 import _corvanth_core as cc
+from pixel_helpers import box_mask, covered, pixels
 
 WHITE = (255, 255, 255, 255)
 BLACK = (0, 0, 0, 255)
@@ -19,20 +18,6 @@ RED = (255, 0, 0, 255)
 BLUE = (0, 0, 255, 255)
 
 
-def pixels(scene, dpi=72.0, transparent=False):
-    image = Image.open(io.BytesIO(scene.to_png(dpi, transparent)))
-    assert image.mode == "RGBA"
-    return np.asarray(image).astype(int)
-
-
-def covered(px, color):
-    return np.all(px == np.array(color), axis=-1)
-
-
-def box_mask(shape, x0, y0, x1, y1):
-    m = np.zeros(shape[:2], bool)
-    m[y0:y1, x0:x1] = True
-    return m
 
 
 def grid(n, step=20.0, origin=15.0, jitter=None):

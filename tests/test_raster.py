@@ -13,6 +13,7 @@ import pytest
 from PIL import Image
 
 import _corvanth_core as cc
+from pixel_helpers import refusals_during_export
 
 WHITE = (255, 255, 255, 255)
 RED = (255, 0, 0, 255)
@@ -350,28 +351,8 @@ def heavy_scene(seed):
 
 
 def test_drawing_during_an_export_is_refused():
-    # On a busy machine the export may finish before this thread runs again;
-    # then nothing was refused and the attempt is repeated.
-    for _ in range(10):
-        scene = heavy_scene(1)
-        errors = []
-        done = threading.Event()
-
-        def export():
-            scene.to_png(150.0)
-            done.set()
-
-        thread = threading.Thread(target=export)
-        thread.start()
-        while not done.is_set():
-            try:
-                scene.add_path([(0, 0), (1, 1)], stroke_color=RED)
-            except RuntimeError as error:
-                errors.append(str(error))
-                break
-        thread.join()
-        if errors:
-            break
+    errors = refusals_during_export(lambda: heavy_scene(1), lambda s: s.to_png(150.0),
+                                    lambda s: s.add_path([(0, 0), (1, 1)], stroke_color=RED))
     assert errors == ["Already borrowed"]
 
 

@@ -12,7 +12,6 @@ import re
 import shutil
 import subprocess
 import sys
-import threading
 
 import numpy as np
 import pytest
@@ -21,6 +20,7 @@ from lxml import etree
 from PIL import Image
 
 import _corvanth_core as cc
+from pixel_helpers import refusals_during_export
 import png_reader
 
 SVG_NS = "http://www.w3.org/2000/svg"
@@ -541,29 +541,16 @@ def test_colormapped_image_keeps_missing_data_transparent():
 
 def test_export_releases_the_interpreter_and_holds_shared_access():
     xs = np.linspace(0, 1, 400_000)
-    # On a busy machine the export may finish before this thread runs again;
-    # then nothing was refused and the attempt is repeated.
-    for _ in range(10):
+    results = []
+
+    def make_scene():
+        results.clear()
         scene = cc.Scene(100, 100)
         scene.add_markers_xform(xs, xs, 100, 0, 100, 0, "o", 2, BLACK)
-        results, errors = [], []
-        done = threading.Event()
+        return scene
 
-        def export():
-            results.append(scene.to_svg())
-            done.set()
-
-        thread = threading.Thread(target=export)
-        thread.start()
-        while not done.is_set():
-            try:
-                scene.add_path([(0, 0), (1, 1)], stroke_color=BLACK)
-            except RuntimeError as error:
-                errors.append(str(error))
-                break
-        thread.join()
-        if errors:
-            break
+    errors = refusals_during_export(make_scene, lambda s: results.append(s.to_svg()),
+                                    lambda s: s.add_path([(0, 0), (1, 1)], stroke_color=BLACK))
     assert errors == ["Already borrowed"]
     # Paths drawn before the export began come first; the markers are whole.
     (document,) = results
