@@ -17,12 +17,12 @@ import io
 import math
 import os
 import tempfile
-import time
 
 import numpy as np
 from PIL import Image
 
 import _corvanth_core as cc
+from timing import best_of
 
 FRAMES = 30
 W, H = 640, 480
@@ -34,16 +34,6 @@ X = np.linspace(0.0, 4 * math.pi, POINTS)
 
 def curve(k):
     return np.sin(X - 2 * math.pi * k / FRAMES) * np.exp(-0.1 * X)
-
-
-def best_of(run, repeat=REPEAT):
-    times = []
-    result = None
-    for _ in range(repeat):
-        start = time.perf_counter()
-        result = run()
-        times.append(time.perf_counter() - start)
-    return min(times), result
 
 
 def our_scene(k):

@@ -4,26 +4,17 @@ Prints each call's best time and the ratio peer time / our time (above 1
 means _corvanth_core is faster). Our times include converting the arguments
 and building the Python result."""
 
-import time
 
 import numpy as np
 
 import _corvanth_core as cc
+from timing import best_of
 
 REPEATS = 5
 
 
-def best_time(fn):
-    best = float("inf")
-    for _ in range(REPEATS):
-        start = time.perf_counter()
-        fn()
-        best = min(best, time.perf_counter() - start)
-    return best
-
-
 def report(name, ours, peer_name, peer):
-    t_ours, t_peer = best_time(ours), best_time(peer)
+    (t_ours, _), (t_peer, _) = best_of(ours, REPEATS), best_of(peer, REPEATS)
     print(f"{name:<44} ours {t_ours * 1e3:8.2f} ms   {peer_name} {t_peer * 1e3:8.2f} ms"
           f"   ratio {t_peer / t_ours:6.2f}x", flush=True)
 

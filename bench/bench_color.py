@@ -2,23 +2,14 @@
 write instead (normalise, clip, index a LUT array, blank the non-finite).
 Prints the best of a few runs of each and the ratio numpy / ours."""
 
-import time
 
 import numpy as np
 
 import _corvanth_core as cc
+from timing import best_of
 
 N = 10_000_000
 REPEATS = 3
-
-
-def best_of(work):
-    best = float("inf")
-    for _ in range(REPEATS):
-        start = time.perf_counter()
-        work()
-        best = min(best, time.perf_counter() - start)
-    return best
 
 
 def numpy_map(values, lut, vmin, vmax):
@@ -39,14 +30,14 @@ def main():
     lut_bytes = cc.colormap_rgba_lut(cc.colormap_table("viridis"), 1.0)
     lut = np.frombuffer(lut_bytes, dtype=np.uint8).reshape(256, 4)
 
-    ours = best_of(lambda: cc.map_colors(values, lut_bytes, 0.0, 1.0, "linear"))
-    peer = best_of(lambda: numpy_map(values, lut, 0.0, 1.0))
+    ours, _ = best_of(lambda: cc.map_colors(values, lut_bytes, 0.0, 1.0, "linear"), REPEATS)
+    peer, _ = best_of(lambda: numpy_map(values, lut, 0.0, 1.0), REPEATS)
     print(f"map_colors {N:,} values, linear: ours {ours * 1e3:.0f} ms, "
           f"numpy {peer * 1e3:.0f} ms, ratio numpy/ours {peer / ours:.2f}")
 
     logs = np.abs(values) + 1e-3
-    ours = best_of(lambda: cc.map_colors(logs, lut_bytes, 1e-3, 2.0, "log"))
-    peer = best_of(lambda: numpy_map(np.log10(logs), lut, np.log10(1e-3), np.log10(2.0)))
+    ours, _ = best_of(lambda: cc.map_colors(logs, lut_bytes, 1e-3, 2.0, "log"), REPEATS)
+    peer, _ = best_of(lambda: numpy_map(np.log10(logs), lut, np.log10(1e-3), np.log10(2.0)), REPEATS)
     print(f"map_colors {N:,} values, log: ours {ours * 1e3:.0f} ms, "
           f"numpy {peer * 1e3:.0f} ms, ratio numpy/ours {peer / ours:.2f}")
 

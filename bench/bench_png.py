@@ -12,23 +12,12 @@ import io
 import os
 import subprocess
 import sys
-import time
 
 import numpy as np
 
 import _corvanth_core as cc
+from timing import best_of
 
-REPEAT = 3
-
-
-def best_of(run, repeat=REPEAT):
-    times = []
-    result = None
-    for _ in range(repeat):
-        start = time.perf_counter()
-        result = run()
-        times.append(time.perf_counter() - start)
-    return min(times), result
 
 
 def encode_image():

@@ -2,23 +2,14 @@
 finite values. Both sides start from the same float64 array; ours includes
 the argument copy. Prints the best of a few runs and the ratio."""
 
-import time
 
 import numpy as np
 
 import _corvanth_core as cc
+from timing import best_of
 
 N = 10_000_000
 REPEATS = 5
-
-
-def best_of(fn):
-    best = float("inf")
-    for _ in range(REPEATS):
-        start = time.perf_counter()
-        result = fn()
-        best = min(best, time.perf_counter() - start)
-    return best, result
 
 
 def numpy_range(values):
@@ -32,8 +23,8 @@ def main():
     values[rng.integers(0, N, N // 100)] = np.nan
     values[rng.integers(0, N, N // 1000)] = np.inf
 
-    ours, got = best_of(lambda: cc.data_range(values))
-    peer, want = best_of(lambda: numpy_range(values))
+    ours, got = best_of(lambda: cc.data_range(values), REPEATS)
+    peer, want = best_of(lambda: numpy_range(values), REPEATS)
     assert got == want, (got, want)
     print(f"data_range 10M: ours {ours * 1e3:.1f} ms, numpy {peer * 1e3:.1f} ms, "
           f"speed-up {peer / ours:.2f}x")

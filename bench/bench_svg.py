@@ -11,28 +11,17 @@ time / our time: above 1 means faster than the peer) and both document sizes.
 """
 
 import io
-import time
 
 import numpy as np
 
 import _corvanth_core as cc
+from timing import best_of
 
-REPEAT = 3
 PAGE_W, PAGE_H, DPI = 640.0, 480.0, 200.0
 LINE = (50.0, 40.0, 340.0, 390.0)    # x, y, w, h of the line plot, in points
 IMAGE = (430.0, 40.0, 190.0, 190.0)  # the heatmap panel
 TICKS = 6
 BLUE, RED = (31, 119, 180, 255), (214, 39, 40, 160)
-
-
-def best_of(run, repeat=REPEAT):
-    times = []
-    result = None
-    for _ in range(repeat):
-        start = time.perf_counter()
-        result = run()
-        times.append(time.perf_counter() - start)
-    return min(times), result
 
 
 def figure_data():
