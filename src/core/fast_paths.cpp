@@ -34,15 +34,15 @@ PathNode build_line_node(std::span<const double> xs, std::span<const double> ys,
             xs, ys, mapping,
             [&](Point p) {
                 if (in_run) {
-                    path.emplace_back(std::in_place_type<LineTo>, p);
+                    path.line_to(p);
                 } else {
-                    path.emplace_back(std::in_place_type<MoveTo>, p);
+                    path.move_to(p);
                     in_run = true;
                 }
             },
             [&] { in_run = false; });
         // Mostly unusable data must not pin memory for every input point.
-        if (path.capacity() / 2 > path.size()) path.shrink_to_fit();
+        path.release_spare_room();
         return node;
     }
 
@@ -50,9 +50,9 @@ PathNode build_line_node(std::span<const double> xs, std::span<const double> ys,
     // so no buffer grows with the run.
     auto sink = [&path](Point p, bool starts_subpath) {
         if (starts_subpath)
-            path.emplace_back(std::in_place_type<MoveTo>, p);
+            path.move_to(p);
         else
-            path.emplace_back(std::in_place_type<LineTo>, p);
+            path.line_to(p);
     };
     RunSimplifier simplifier(options.simplify_threshold, sink);
     std::array<Point, 1024> block;

@@ -16,12 +16,12 @@ PathData closed_polygon(std::initializer_list<Point> corners, double r) {
     for (Point c : corners) {
         const Point p{c.x * r, c.y * r};
         if (first)
-            path.emplace_back(std::in_place_type<MoveTo>, p);
+            path.move_to(p);
         else
-            path.emplace_back(std::in_place_type<LineTo>, p);
+            path.line_to(p);
         first = false;
     }
-    path.emplace_back(std::in_place_type<Close>);
+    path.close();
     return path;
 }
 

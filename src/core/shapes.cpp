@@ -29,7 +29,7 @@ PathData circle_path(double cx, double cy, double r, double tolerance) {
     const double step = 2.0 * std::numbers::pi / n;
 
     PathData path;
-    path.reserve(n + 2);
+    path.reserve(n + 2, 3 * std::size_t(n) + 1);
     path.push_back(MoveTo{{cx + r, cy}});
     for (unsigned i = 1; i <= n; ++i) {
         double t0 = step * (i - 1);

@@ -64,14 +64,14 @@ TEST(MarkerShape, EveryOtherCodeIsTheCircle) {
 
 TEST(MarkerShape, CircleArmLengthAndArcCountAtToleranceTwoTenths) {
     const PathData small = marker_shape("o", 10);
-    const auto& arc = std::get<CubicTo>(small[1]);
+    const CubicTo arc = std::get<CubicTo>(small[1]);
     EXPECT_DOUBLE_EQ(arc.c1.y, 10 * 0.551915024494);  // (r, k r) for the first arc
     // Four arcs while r / 0.2 < 5099.959200326397, i.e. diameter below ~2039.98.
     EXPECT_EQ(marker_shape("o", 2039.0 / 2).size(), 6u);
     // ceil((1.1163 * 1020.5 / 0.2)^(1/6)) = 5 arcs; the clip tolerance would give 7.
     const PathData larger = marker_shape("o", 2041.0 / 2);
     EXPECT_EQ(larger.size(), 7u);
-    const auto& first = std::get<CubicTo>(larger[1]);
+    const CubicTo first = std::get<CubicTo>(larger[1]);
     const double k = 4.0 / 3.0 * std::tan(M_PI / 10);
     EXPECT_NEAR(first.c1.y, 1020.5 * k, 1e-9);
 }

@@ -23,13 +23,13 @@ TEST(Circle, FourArcsBelowThresholdStartingAtRightmostPoint) {
     ASSERT_EQ(p.size(), 6u);  // MoveTo, 4 arcs, Close
     EXPECT_EQ(std::get<MoveTo>(p[0]).p, (Point{15, 20}));
     // y down: the first arc runs clockwise on the page to the bottom point.
-    const auto& first = std::get<CubicTo>(p[1]);
+    const CubicTo first = std::get<CubicTo>(p[1]);
     EXPECT_NEAR(first.p.x, 10, 1e-12);
     EXPECT_NEAR(first.p.y, 25, 1e-12);
     EXPECT_NEAR(first.c1.x, 15, 1e-12);
     EXPECT_NEAR(first.c1.y, 20 + 5 * 0.551915024494, 1e-12);
     // The last arc ends exactly where the path began.
-    const auto& last = std::get<CubicTo>(p[4]);
+    const CubicTo last = std::get<CubicTo>(p[4]);
     EXPECT_EQ(last.p, (Point{15, 20}));
     EXPECT_TRUE(std::holds_alternative<Close>(p.back()));
 }

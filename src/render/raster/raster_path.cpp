@@ -81,18 +81,18 @@ std::optional<RasterPath> PathBuilder::finish() {
 std::optional<RasterPath> to_raster_path(const PathData& path) {
     PathBuilder builder;
     auto f = [](double v) { return static_cast<float>(v); };
-    for (const PathElement& element : path) {
-        if (auto* m = std::get_if<MoveTo>(&element)) {
-            builder.move_to(f(m->p.x), f(m->p.y));
-        } else if (auto* l = std::get_if<LineTo>(&element)) {
-            builder.line_to(f(l->p.x), f(l->p.y));
-        } else if (auto* q = std::get_if<QuadTo>(&element)) {
-            builder.quad_to(f(q->c.x), f(q->c.y), f(q->p.x), f(q->p.y));
-        } else if (auto* c = std::get_if<CubicTo>(&element)) {
-            builder.cubic_to(f(c->c1.x), f(c->c1.y), f(c->c2.x), f(c->c2.y), f(c->p.x), f(c->p.y));
-        } else {
-            builder.close();
+    const Point* p = path.points().data();
+    for (const PathVerb verb : path.verbs()) {
+        switch (verb) {
+            case PathVerb::MoveTo: builder.move_to(f(p[0].x), f(p[0].y)); break;
+            case PathVerb::LineTo: builder.line_to(f(p[0].x), f(p[0].y)); break;
+            case PathVerb::QuadTo: builder.quad_to(f(p[0].x), f(p[0].y), f(p[1].x), f(p[1].y)); break;
+            case PathVerb::CubicTo:
+                builder.cubic_to(f(p[0].x), f(p[0].y), f(p[1].x), f(p[1].y), f(p[2].x), f(p[2].y));
+                break;
+            case PathVerb::Close: builder.close(); break;
         }
+        p += verb_points(verb);
     }
     return builder.finish();
 }

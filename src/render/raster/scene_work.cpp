@@ -27,13 +27,7 @@ std::uint64_t at_least_one(double v) {
 // included); an empty path is a box at the origin.
 Box element_box(const PathData& path) {
     Box box;
-    auto add = [&](Point p) { box.add(p.x, p.y); };
-    for (const PathElement& e : path) {
-        if (auto* m = std::get_if<MoveTo>(&e)) add(m->p);
-        else if (auto* l = std::get_if<LineTo>(&e)) add(l->p);
-        else if (auto* q = std::get_if<QuadTo>(&e)) add(q->c), add(q->p);
-        else if (auto* c = std::get_if<CubicTo>(&e)) add(c->c1), add(c->c2), add(c->p);
-    }
+    for (const Point& p : path.points()) box.add(p.x, p.y);
     if (box.empty()) box.add(0, 0);
     return box;
 }

@@ -1,7 +1,5 @@
 #include "path_data.hpp"
 
-#include <variant>
-
 #include "svg_number.hpp"
 
 namespace corvanth::svg {
@@ -15,29 +13,26 @@ void append_point(std::string& out, Point p) {
     out += ' ';
 }
 
-struct ElementWriter {
-    std::string& out;
-    void operator()(const MoveTo& e) const { out += 'M'; append_point(out, e.p); }
-    void operator()(const LineTo& e) const { out += 'L'; append_point(out, e.p); }
-    void operator()(const QuadTo& e) const {
-        out += 'Q';
-        append_point(out, e.c);
-        append_point(out, e.p);
+constexpr char verb_letter(PathVerb verb) {
+    switch (verb) {
+        case PathVerb::MoveTo: return 'M';
+        case PathVerb::LineTo: return 'L';
+        case PathVerb::QuadTo: return 'Q';
+        case PathVerb::CubicTo: return 'C';
+        case PathVerb::Close: break;
     }
-    void operator()(const CubicTo& e) const {
-        out += 'C';
-        append_point(out, e.c1);
-        append_point(out, e.c2);
-        append_point(out, e.p);
-    }
-    void operator()(const Close&) const { out += "Z "; }
-};
+    return 'Z';
+}
 
 }  // namespace
 
 void append_path_data(std::string& out, const PathData& path) {
-    const ElementWriter writer{out};
-    for (const PathElement& element : path) std::visit(writer, element);
+    const Point* p = path.points().data();
+    for (const PathVerb verb : path.verbs()) {
+        out += verb_letter(verb);
+        if (verb == PathVerb::Close) out += ' ';
+        for (std::size_t k = 0; k < verb_points(verb); ++k) append_point(out, *p++);
+    }
     if (!path.empty()) out.pop_back();  // every element ends with a space
 }
 
