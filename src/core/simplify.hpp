@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <span>
 
+#include "deviation_scan.hpp"
 #include "path.hpp"
 
 namespace corvanth {
@@ -109,20 +110,8 @@ private:
         return dot < 0.0 || roots_exceed(left, right);
     }
 
-    // sqrt(a) + sqrt(b) > threshold, for a, b >= 0. The roots share the
-    // divider with every step's division, so they are taken only when the
-    // answer is close: sqrt(a + b) <= sqrt(a) + sqrt(b) <= sqrt(2 (a + b)),
-    // and margins of 1e-9 dwarf the few roundings on either side, so the
-    // shortcuts never disagree with the exact comparison.
     bool roots_exceed(double a, double b) const {
-        const double sum = a + b;
-        // Only in the normal range of doubles, where those roundings are
-        // relative: finite with room to double, far from underflow.
-        if (sum < 1e300 && limit2_ < 1e300 && limit2_ > 1e-290) {
-            if (2.0 * sum < limit2_ * (1.0 - 1e-9)) return false;
-            if (sum > limit2_ * (1.0 + 1e-9)) return true;
-        }
-        return std::sqrt(a) + std::sqrt(b) > threshold_;
+        return deviations_exceed(a, b, threshold_, limit2_);
     }
 
     // Points none of which ends the run.
@@ -139,17 +128,37 @@ private:
                 ++i;
                 continue;
             }
-            // The hot loop: points that keep nothing. It makes no calls, so
-            // its state stays in registers.
+            // The hot loop: points that keep nothing. Whole chunks are
+            // checked at once; a chunk that may hold a turning point is
+            // walked point by point. Because the side maxima only grow and
+            // the threshold test only turns true as they grow, a chunk whose
+            // final maxima pass, with no point behind the origin, holds no
+            // turning point.
             double left = left_, right = right_;
             Point candidate = candidate_;
             bool turned = false;
-            for (; i < n; ++i) {
+            std::size_t walk_singly_until = i;
+            while (i < n) {
+                if (i >= walk_singly_until && n - i >= kDeviationChunk) {
+                    const QuietChunks quiet =
+                        skip_quiet_chunks(p + i, n - i, {origin_, direction_, length2_},
+                                          {threshold_, limit2_}, left, right);
+                    if (quiet.count > 0) {
+                        left = quiet.left;
+                        right = quiet.right;
+                        i += quiet.count;
+                        candidate = p[i - 1];
+                    }
+                    // The chunk after the quiet ones may turn: point by point.
+                    walk_singly_until = i + kDeviationChunk;
+                    if (i >= n) break;
+                }
                 if (deviates(p[i], left, right)) {
                     turned = true;
                     break;
                 }
                 candidate = p[i];
+                ++i;
             }
             left_ = left;
             right_ = right;

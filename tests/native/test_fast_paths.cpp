@@ -192,6 +192,32 @@ TEST(Simplify, MatchesTheStepByStepReferenceOnRandomRuns) {
     }
 }
 
+// Long quiet stretches are checked several points at a time; a turning
+// point or a step behind the origin at any position inside such a stretch
+// must still be kept exactly where the point-by-point rule keeps it.
+TEST(Simplify, TurnsAtEveryPositionOfALongQuietStretchMatchTheReference) {
+    std::mt19937_64 rng(777);
+    std::normal_distribution<double> wobble(0.0, 0.01);
+    for (std::size_t turn = 2; turn < 60; ++turn) {
+        for (int kind = 0; kind < 3; ++kind) {
+            Points run;
+            for (std::size_t i = 0; i < 80; ++i) {
+                double x = double(i), y = wobble(rng);
+                if (i >= turn) {
+                    if (kind == 0) y += 0.5 * double(i - turn + 1);  // bends away
+                    if (kind == 1) x = double(turn) - 3.0 * double(i - turn + 1);  // doubles back
+                    if (kind == 2) y += (i == turn) ? 0.2 : 0.0;  // one spike
+                }
+                run.push_back({x, y});
+            }
+            for (double x : {0.1, 0.03, 0.5}) {
+                ASSERT_EQ(simplified(run, x), reference_simplify(run, x))
+                    << "turn " << turn << " kind " << kind << " threshold " << x;
+            }
+        }
+    }
+}
+
 // Deviations whose roots sum to within a hair of the threshold, on either
 // side: the walk's shortcuts around the square roots must agree exactly
 // with the stated comparison. The two sides' squares a^2 + b^2 reach x^2
