@@ -38,9 +38,8 @@ PathData polyline_path(const std::vector<Point>& points, bool close) {
     PathData path;
     if (points.empty()) return path;
     path.reserve(points.size() + (close ? 1 : 0));
-    path.push_back(MoveTo{points[0]});
-    for (std::size_t i = 1; i < points.size(); ++i) path.push_back(LineTo{points[i]});
-    if (close) path.push_back(Close{});
+    path.append_polyline(points, true);
+    if (close) path.close();
     return path;
 }
 

@@ -26,21 +26,30 @@ PathNode build_line_node(std::span<const double> xs, std::span<const double> ys,
     PathData& path = node.path;
 
     if (!options.simplify) {
-        // Without simplification a run needs no buffer: each usable point
-        // continues the current subpath, or starts one after a gap.
+        // Without simplification the usable points go to the path a block
+        // at a time: each block continues the current subpath, or starts
+        // one after a gap.
         path.reserve(std::min(xs.size(), ys.size()));
+        std::array<Point, 1024> block;
+        std::size_t filled = 0;
         bool in_run = false;
+        auto pass_block = [&] {
+            if (filled == 0) return;
+            path.append_polyline(std::span<const Point>(block.data(), filled), !in_run);
+            in_run = true;
+            filled = 0;
+        };
         map_points(
             xs, ys, mapping,
             [&](Point p) {
-                if (in_run) {
-                    path.line_to(p);
-                } else {
-                    path.move_to(p);
-                    in_run = true;
-                }
+                block[filled++] = p;
+                if (filled == block.size()) pass_block();
             },
-            [&] { in_run = false; });
+            [&] {  // an unusable point ends the run
+                pass_block();
+                in_run = false;
+            });
+        pass_block();
         // Mostly unusable data must not pin memory for every input point.
         path.release_spare_room();
         return node;

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <span>
 #include <variant>
 #include <vector>
+
+#include "huge_pages.hpp"
 
 namespace corvanth {
 
@@ -66,15 +69,28 @@ public:
     }
     void close() { verbs_.push_back(PathVerb::Close); }
 
+    // Points joined by lines: the first is a MoveTo when it starts a
+    // subpath, a LineTo continuing the current one otherwise.
+    void append_polyline(std::span<const Point> points, bool starts_subpath) {
+        if (points.empty()) return;
+        const std::size_t first_line = starts_subpath ? 1 : 0;
+        if (starts_subpath) verbs_.push_back(PathVerb::MoveTo);
+        verbs_.insert(verbs_.end(), points.size() - first_line, PathVerb::LineTo);
+        points_.insert(points_.end(), points.begin(), points.end());
+    }
+
     void push_back(const PathElement& element) {
         std::visit([this](const auto& e) { append(e); }, element);
     }
 
     // Room for `elements` elements of one point each (lines and polygons).
     void reserve(std::size_t elements) { reserve(elements, elements); }
+    // A long path's arrays are asked to fault in as huge pages.
     void reserve(std::size_t elements, std::size_t points) {
         verbs_.reserve(elements);
         points_.reserve(points);
+        advise_huge_pages(verbs_.data(), verbs_.capacity() * sizeof(PathVerb));
+        advise_huge_pages(points_.data(), points_.capacity() * sizeof(Point));
     }
     // Returns unused room when less than half of it is used.
     void release_spare_room() {
