@@ -489,6 +489,27 @@ def test_embedded_png_is_plain_and_exact():
     assert png_reader.filtered_rows(png) == png_reader.reference_filtering(rgba, 200, 200)
 
 
+@pytest.mark.parametrize("colours", [1, 256, 257])
+def test_embedded_png_leaves_palette_like_images_unfiltered(colours):
+    # An image of at most 256 distinct colours (every colormapped field) is
+    # stored unfiltered; one colour more and rows get the adaptive choice.
+    side = 40
+    index = np.arange(side * side) % colours
+    rgba = np.stack([index % 256, index // 256, np.full_like(index, 100),
+                     np.full_like(index, 255)], axis=-1).astype(np.uint8).tobytes()
+    scene, _ = image_scene(side, rect=side, rgba=rgba)  # a pixel per point: kept as is
+    _, (png,) = embedded_pngs(to_svg(scene))
+    assert Image.open(io.BytesIO(png)).tobytes() == rgba
+    filtered = png_reader.filtered_rows(png)
+    if colours <= 256:
+        row_len = side * 4
+        expected = b"".join(b"\x00" + rgba[y * row_len:(y + 1) * row_len] for y in range(side))
+        assert filtered == expected
+    else:
+        assert filtered == png_reader.reference_filtering(rgba, side, side)
+        assert any(filtered[y * (side * 4 + 1)] != 0 for y in range(side))
+
+
 def test_image_default_dpi_is_200_and_dpi_converts():
     scene, _ = image_scene(10)
     assert scene.to_svg() == scene.to_svg(200) == scene.to_svg(dpi=200.0)

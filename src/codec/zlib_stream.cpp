@@ -14,14 +14,14 @@ namespace corvanth::codec {
 namespace {
 
 constexpr int kLevel = 6;
-constexpr int kRawWindowBits = -15;  // negative: no zlib header or trailer
 constexpr int kMemLevel = 8;
 
 // Owns a deflate stream so that every exit path ends it.
 class Deflater {
 public:
-    Deflater() {
-        if (deflateInit2(&stream_, kLevel, Z_DEFLATED, kRawWindowBits, kMemLevel,
+    explicit Deflater(int window_bits) {
+        // A negative window size asks for raw deflate: no zlib header or trailer.
+        if (deflateInit2(&stream_, kLevel, Z_DEFLATED, -window_bits, kMemLevel,
                          Z_DEFAULT_STRATEGY) != Z_OK)
             throw std::runtime_error("deflate stream could not be created");
     }
@@ -40,12 +40,13 @@ constexpr std::size_t kMaxStep = 1u << 30;
 
 }  // namespace
 
-DeflatePiece deflate_piece(const std::uint8_t* data, std::size_t length, bool last) {
+DeflatePiece deflate_piece(const std::uint8_t* data, std::size_t length, bool last,
+                           int window_bits) {
     DeflatePiece piece;
     piece.length = length;
     piece.adler = static_cast<std::uint32_t>(adler32_z(1, data, length));
 
-    Deflater z;
+    Deflater z(window_bits);
     piece.compressed.resize(length + length / 64 + 128);
     std::size_t consumed = 0, produced = 0;
     const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;

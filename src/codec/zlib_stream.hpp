@@ -19,8 +19,12 @@ struct DeflatePiece {
     std::size_t length = 0;   // input bytes
 };
 
-// Raw deflate of one piece; `last` ends it with the final block.
-DeflatePiece deflate_piece(const std::uint8_t* data, std::size_t length, bool last);
+constexpr int kMaxWindowBits = 15;  // deflate's largest window, 32 KiB
+
+// Raw deflate of one piece at level 6 with a window of 2^window_bits bytes
+// (9 to 15); `last` ends it with the final block.
+DeflatePiece deflate_piece(const std::uint8_t* data, std::size_t length, bool last,
+                           int window_bits = kMaxWindowBits);
 
 // The pieces of `data`, compressed in parallel on the worker pool, in order.
 // Empty input still gives one (empty, final) piece, so the stream is valid.
