@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "huge_pages.hpp"
 #include "shapes.hpp"
 
 namespace corvanth {
@@ -40,11 +41,39 @@ Stroke marker_edge(Color color, double width) {
     return stroke;
 }
 
+// Moves the usable points of one mapped block to the front of `points` and
+// returns their number; also(k, j) copies whatever travels with point j of
+// the block to place k. Every point is written and only usable ones are
+// kept (the count advances past them), so there is no branch per point.
+template <typename PointAt, typename Also>
+std::size_t compact_block(PointAt point_at, std::size_t count, Point* points, Also&& also) {
+    std::size_t k = 0;
+    for (std::size_t j = 0; j < count; ++j) {
+        const Point p = point_at(j);
+        points[k] = p;
+        also(k, j);
+        k += std::size_t(std::isfinite(p.x) & std::isfinite(p.y));
+    }
+    return k;
+}
+
+// The point vector of a node: room for every input point, in pages that
+// fault in 2 MiB at a time.
+std::vector<Point> point_buffer(std::size_t n) {
+    std::vector<Point> points;
+    points.reserve(n);
+    advise_huge_pages(points.data(), n * sizeof(Point));
+    return points;
+}
+
 std::vector<Point> usable_points(std::span<const double> xs, std::span<const double> ys,
                                  const DeviceMapping& mapping) {
-    std::vector<Point> points;
-    points.reserve(std::min(xs.size(), ys.size()));
-    map_points(xs, ys, mapping, [&](Point p) { points.push_back(p); }, [] {});
+    std::vector<Point> points = point_buffer(std::min(xs.size(), ys.size()));
+    Point block[kMappingBlock];
+    map_point_blocks(xs, ys, mapping, [&](auto point_at, std::size_t count) {
+        const std::size_t k = compact_block(point_at, count, block, [](std::size_t, std::size_t) {});
+        points.insert(points.end(), block, block + k);
+    });
     return points;
 }
 
@@ -89,17 +118,23 @@ MarkersNode build_colored_markers_node(std::span<const double> xs, std::span<con
     const std::size_t n = std::min({xs.size(), ys.size(), colors.size()});
     MarkersNode node;
     node.marker = marker_shape(style.code, style.diameter * 0.5);
+    node.points = point_buffer(n);
     std::vector<Color> kept_colors;
-    node.points.reserve(n);
     kept_colors.reserve(n);
-    with_point_mapper(mapping, [&](auto map) {
-        for (std::size_t i = 0; i < n; ++i) {
-            const Point p = map(xs[i], ys[i]);
-            if (!usable(p)) continue;
-            node.points.push_back(p);
-            kept_colors.push_back(colors[i]);
-        }
-    });
+    advise_huge_pages(kept_colors.data(), n * sizeof(Color));
+    Point block[kMappingBlock];
+    Color block_colors[kMappingBlock];
+    const Color* next_colors = colors.data();  // the colours of the block being mapped
+    map_point_blocks(xs.first(n), ys.first(n), mapping,
+                     [&](auto point_at, std::size_t count) {
+                         const std::size_t k =
+                             compact_block(point_at, count, block, [&](std::size_t to, std::size_t j) {
+                                 block_colors[to] = next_colors[j];
+                             });
+                         node.points.insert(node.points.end(), block, block + k);
+                         kept_colors.insert(kept_colors.end(), block_colors, block_colors + k);
+                         next_colors += count;
+                     });
     if (!kept_colors.empty()) node.fill = kept_colors.front();
     node.fill_rule = FillRule::NonZero;
     if (style.edge_color) node.stroke = marker_edge(*style.edge_color, style.edge_width);
