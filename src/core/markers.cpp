@@ -1,6 +1,8 @@
 #include "markers.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "huge_pages.hpp"
 #include "shapes.hpp"
@@ -8,6 +10,8 @@
 namespace corvanth {
 
 namespace {
+
+constexpr std::uint64_t kExponentBits = 0x7FF0000000000000ull;
 
 // A closed polygon through the given corners, in units of r.
 PathData closed_polygon(std::initializer_list<Point> corners, double r) {
@@ -41,18 +45,36 @@ Stroke marker_edge(Color color, double width) {
     return stroke;
 }
 
-// Moves the usable points of one mapped block to the front of `points` and
+// A coordinate is finite unless its exponent field is all ones; a test on
+// the bits, unlike a floating-point comparison, vectorises.
+inline bool finite_bits(double v) {
+    return (std::bit_cast<std::uint64_t>(v) & kExponentBits) != kExponentBits;
+}
+
+// Puts the usable points of one mapped block at the front of `points` and
 // returns their number; also(k, j) copies whatever travels with point j of
-// the block to place k. Every point is written and only usable ones are
-// kept (the count advances past them), so there is no branch per point.
+// the block to place k. The block is written out whole first; when every
+// point is usable (the common case) that is all. Otherwise the compaction
+// moves every point and advances only past usable ones, so that no branch
+// depends on the data.
 template <typename PointAt, typename Also>
 std::size_t compact_block(PointAt point_at, std::size_t count, Point* points, Also&& also) {
-    std::size_t k = 0;
+    bool all_usable = true;
     for (std::size_t j = 0; j < count; ++j) {
         const Point p = point_at(j);
+        points[j] = p;
+        all_usable &= finite_bits(p.x) & finite_bits(p.y);
+    }
+    if (all_usable) {
+        for (std::size_t j = 0; j < count; ++j) also(j, j);
+        return count;
+    }
+    std::size_t k = 0;
+    for (std::size_t j = 0; j < count; ++j) {
+        const Point p = points[j];
         points[k] = p;
         also(k, j);
-        k += std::size_t(std::isfinite(p.x) & std::isfinite(p.y));
+        k += std::size_t(finite_bits(p.x) & finite_bits(p.y));
     }
     return k;
 }
