@@ -11,10 +11,10 @@
 // exactly), the series in one; the sum is rounded once at the end, so the
 // error before that rounding is a small fraction of a unit in the last place.
 //
-// Every step is a plain add, multiply or bit operation with no fused
-// multiply-add (the core library builds with -ffp-contract=off, and without
-// -mfma none can be formed), so a vector loop and a scalar call give the
-// same bits.
+// Every step is a plain add, multiply or bit operation, and none may be
+// fused into a multiply-add: code built for hardware with one compiles with
+// -ffp-contract=off, as the core library does. So a vector loop and a
+// one-value call give the same bits.
 #pragma once
 
 #include <bit>
@@ -33,7 +33,8 @@ inline constexpr std::uint64_t kSubintervalMask = (1u << kSubintervalBits) - 1;
 // A double with its low `bits` mantissa bits cleared: a head that multiplies
 // a short constant exactly.
 [[gnu::always_inline]] inline double clear_low_bits(double v, int bits) {
-    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) & ~((std::uint64_t(1) << bits) - 1));
+    const std::uint64_t mask = ~((std::uint64_t(1) << bits) - 1);
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) & mask);
 }
 
 }  // namespace log10_detail
@@ -87,11 +88,9 @@ inline constexpr std::uint64_t kSubintervalMask = (1u << kSubintervalBits) - 1;
     const double hi = s + big;
     const double hi_error = big - (hi - s);
 
-    const double r2 = r_hi * r_hi;
-    const double series =
-        r2 * (kSeries[0] +
-              r_hi * (kSeries[1] +
-                      r_hi * (kSeries[2] + r_hi * (kSeries[3] + r_hi * (kSeries[4] + r_hi * kSeries[5])))));
+    double series = kSeries[5];
+    for (int n = 4; n >= 0; --n) series = kSeries[n] + r_hi * series;
+    series *= r_hi * r_hi;
     const double small = ((e * kLog10Of2Tail + entry.log_tail) +
                           (r_hi * kInvLn10Tail + r_lo * (kInvLn10Head + kInvLn10Tail))) +
                          series;

@@ -93,7 +93,8 @@ std::vector<Point> usable_points(std::span<const double> xs, std::span<const dou
     std::vector<Point> points = point_buffer(std::min(xs.size(), ys.size()));
     Point block[kMappingBlock];
     map_point_blocks(xs, ys, mapping, [&](auto point_at, std::size_t count) {
-        const std::size_t k = compact_block(point_at, count, block, [](std::size_t, std::size_t) {});
+        const std::size_t k =
+            compact_block(point_at, count, block, [](std::size_t, std::size_t) {});
         points.insert(points.end(), block, block + k);
     });
     return points;
@@ -147,16 +148,13 @@ MarkersNode build_colored_markers_node(std::span<const double> xs, std::span<con
     Point block[kMappingBlock];
     Color block_colors[kMappingBlock];
     const Color* next_colors = colors.data();  // the colours of the block being mapped
-    map_point_blocks(xs.first(n), ys.first(n), mapping,
-                     [&](auto point_at, std::size_t count) {
-                         const std::size_t k =
-                             compact_block(point_at, count, block, [&](std::size_t to, std::size_t j) {
-                                 block_colors[to] = next_colors[j];
-                             });
-                         node.points.insert(node.points.end(), block, block + k);
-                         kept_colors.insert(kept_colors.end(), block_colors, block_colors + k);
-                         next_colors += count;
-                     });
+    auto keep_colour = [&](std::size_t to, std::size_t j) { block_colors[to] = next_colors[j]; };
+    map_point_blocks(xs.first(n), ys.first(n), mapping, [&](auto point_at, std::size_t count) {
+        const std::size_t k = compact_block(point_at, count, block, keep_colour);
+        node.points.insert(node.points.end(), block, block + k);
+        kept_colors.insert(kept_colors.end(), block_colors, block_colors + k);
+        next_colors += count;
+    });
     if (!kept_colors.empty()) node.fill = kept_colors.front();
     node.fill_rule = FillRule::NonZero;
     if (style.edge_color) node.stroke = marker_edge(*style.edge_color, style.edge_width);

@@ -155,7 +155,8 @@ TEST(ColormappedImage, ExtraValuesAndLutBytesAreIgnored) {
 TEST(ColormappedImage, LargeImagesMatchThePixelByPixelRules) {
     std::mt19937_64 rng(17);
     std::uniform_real_distribution<double> value(-0.5, 3.5);
-    for (const auto& [w, h] : {std::pair<std::uint32_t, std::uint32_t>{37, 29}, {1, 700}, {1300, 2}}) {
+    using Size = std::pair<std::uint32_t, std::uint32_t>;
+    for (const auto& [w, h] : {Size{37, 29}, Size{1, 700}, Size{1300, 2}}) {
         std::vector<double> values(std::size_t(w) * h + 3);
         for (double& v : values) v = value(rng);
         values[5] = NAN;
@@ -183,13 +184,14 @@ TEST(ColormappedImage, LargeImagesMatchThePixelByPixelRules) {
                             const double s = f(values[sr * w + sc]);
                             const std::size_t o = r * w + c;
                             if (!std::isfinite(s)) {
-                                ASSERT_EQ(px[4 * o] | px[4 * o + 1] | px[4 * o + 2] | px[4 * o + 3], 0);
+                                for (int ch = 0; ch < 4; ++ch) ASSERT_EQ(px[4 * o + ch], 0);
                                 ASSERT_TRUE(std::isnan(field[o]));
                                 continue;
                             }
                             double t = (s - lo) / span;
                             const float tf = t < 0.0 ? 0.0f : t > 1.0 ? 1.0f : float(t);
-                            ASSERT_EQ(std::memcmp(&field[o], &tf, sizeof tf), 0) << norm << " " << o;
+                            ASSERT_EQ(std::memcmp(&field[o], &tf, sizeof tf), 0)
+                                << norm << " " << o;
                             const std::uint32_t entry = lut_index(tf);
                             ASSERT_EQ(px[4 * o], entry) << norm << " " << o;
                             ASSERT_EQ(px[4 * o + 1], 255 - entry);
@@ -257,9 +259,11 @@ TEST(LutIndex, BranchFreeFormAgreesForEveryKindOfFloat) {
         EXPECT_EQ(lut_index_branchless(t), lut_index(t)) << t;
     for (int k = 0; k <= 256; ++k) {
         float up = (k + 0.5f) / 255.0f, down = up;
-        for (int i = 0; i < 64; ++i, up = std::nextafter(up, 2.0f), down = std::nextafter(down, -1.0f)) {
+        for (int i = 0; i < 64; ++i) {
             ASSERT_EQ(lut_index_branchless(up), lut_index(up)) << up;
             ASSERT_EQ(lut_index_branchless(down), lut_index(down)) << down;
+            up = std::nextafter(up, 2.0f);
+            down = std::nextafter(down, -1.0f);
         }
     }
     // A stride through all bit patterns (every sign, exponent and NaN kind).

@@ -126,7 +126,8 @@ std::vector<double> mixed_inputs() {
     std::vector<double> v;
     std::mt19937_64 rng(99);
     for (int i = 0; i < 4000; ++i) v.push_back(from_bits(rng() & 0x7FFFFFFFFFFFFFFFull));
-    for (int i = 0; i < 1000; ++i) v.push_back(std::uniform_real_distribution<double>(-0.5, 1.5)(rng));
+    std::uniform_real_distribution<double> around_the_unit_interval(-0.5, 1.5);
+    for (int i = 0; i < 1000; ++i) v.push_back(around_the_unit_interval(rng));
     for (double s : {0.0, -0.0, 1.0, -1.0, kInf, -kInf, kNaN, 1e-320, 0.5, 1e300, 1e-300})
         v.push_back(s);
     v.push_back(7.0);  // an odd length leaves a tail after the vector loop
