@@ -8,6 +8,7 @@
 #include "drawing.hpp"
 #include "huge_pages.hpp"
 #include "scale_block.hpp"
+#include "vector_clones.hpp"
 
 namespace corvanth {
 
@@ -22,16 +23,6 @@ ColorMapper ColorMapper::make(std::string_view norm_name, double vmin, double vm
 
 namespace {
 
-// Loops over a block of pixels are built for AVX2 and AVX-512 as well as the
-// baseline (the same bits from each). The clone resolver runs while the
-// program loads, before ThreadSanitizer's runtime is ready, so the sanitizer
-// build keeps the one default version.
-#if defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define CORVANTH_PIXEL_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#else
-#define CORVANTH_PIXEL_CLONES
-#endif
-
 // Pixels are coloured a block at a time into buffers that stay in the
 // first-level cache, then appended to the image's buffers, which are thus
 // written once each (never filled first and overwritten).
@@ -40,7 +31,7 @@ constexpr std::size_t kPixelBlock = 512;
 // Colours `count` scaled values: the LUT entry of each normalised value, or
 // transparent black with a NaN field value where the value is NaN or
 // infinite. Written without branches, so the loop vectorises.
-CORVANTH_PIXEL_CLONES
+CORVANTH_VECTOR_CLONES
 void colour_block(const double* __restrict scaled, std::size_t count, double lo, double span,
                   const std::uint32_t* __restrict lut, std::uint32_t* __restrict rgba,
                   float* __restrict field) {

@@ -1,20 +1,14 @@
 #include "scale_block.hpp"
 
-namespace corvanth {
+#include "vector_clones.hpp"
 
-// Loops of the two logarithmic scales are built for AVX2 and AVX-512 as
-// well as the baseline; all of them compute the same bits (no fused
-// multiply-add is ever formed, see log10.hpp). The clone resolver runs while
-// the program loads, before ThreadSanitizer's runtime is ready, so the
-// sanitizer build keeps the one default version.
-#if defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define CORVANTH_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#else
-#define CORVANTH_VECTOR_CLONES
-#endif
+namespace corvanth {
 
 namespace {
 
+// The loops of the two logarithmic scales are where the time goes and get
+// vector clones; the others are a multiply and an add, or a library
+// logarithm (symlog).
 CORVANTH_VECTOR_CLONES
 void log_affine(double a, double b, const double* in, double* out, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) out[i] = b + a * scale_log(in[i]);
