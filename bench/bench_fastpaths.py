@@ -74,46 +74,60 @@ def report(label, measured, count, baseline):
           flush=True)
 
 
+def line_mapping(scale, ys):
+    """The affine steps of an axes of WIDTH x HEIGHT for the line data."""
+    if scale == "linear":
+        ax, bx = WIDTH / N_LINE, 0.0
+        lo, hi = ys.min(), ys.max()
+        ay, by = -HEIGHT / (hi - lo), HEIGHT + HEIGHT * lo / (hi - lo)
+    else:
+        ax, bx = WIDTH / np.log10(N_LINE), 0.0
+        lo, hi = np.log10(ys.min()), np.log10(ys.max())
+        ay, by = -HEIGHT / (hi - lo), HEIGHT + HEIGHT * lo / (hi - lo)
+    return float(ax), float(bx), float(ay), float(by)
+
+
 def main():
     rng = np.random.default_rng(7)
 
     # A noisy time series: x increasing, y a random walk kept positive for log.
     xs = np.arange(1.0, N_LINE + 1.0)
     ys = np.exp(np.cumsum(rng.normal(0.0, 0.01, N_LINE)))
+    mx = rng.normal(0.0, 1.0, N_MARKERS)
+    my = rng.normal(0.0, 1.0, N_MARKERS)
+    marker_mapping = (WIDTH / 8, WIDTH / 2, -HEIGHT / 8, HEIGHT / 2)
+    field = rng.normal(0.0, 1.0, IMAGE_SIDE * IMAGE_SIDE)
+    lut = bytes(range(256)) * 4
+    count = IMAGE_SIDE * IMAGE_SIDE
+
+    # The numpy mappings are all timed first, before any call of ours has
+    # allocated and freed large buffers: how the allocator then hands out
+    # memory to numpy's temporaries would otherwise move the baseline.
+    line_baselines = {}
     for scale in ("linear", "log"):
-        if scale == "linear":
-            ax, bx = WIDTH / N_LINE, 0.0
-        else:
-            ax, bx = WIDTH / np.log10(N_LINE), 0.0
-        lo, hi = ys.min(), ys.max()
-        if scale == "linear":
-            ay, by = -HEIGHT / (hi - lo), HEIGHT + HEIGHT * lo / (hi - lo)
-        else:
-            span = np.log10(hi) - np.log10(lo)
-            ay, by = -HEIGHT / span, HEIGHT + HEIGHT * np.log10(lo) / span
-        baseline = numpy_affine((xs, ax, bx), (ys, ay, by))
+        ax, bx, ay, by = line_mapping(scale, ys)
+        line_baselines[scale] = numpy_affine((xs, ax, bx), (ys, ay, by))
+    ax, bx, ay, by = marker_mapping
+    marker_baseline = numpy_affine((mx, ax, bx), (my, ay, by))
+    image_baseline = numpy_affine((field, 1.0 / 6.0, 0.5))
+
+    for scale in ("linear", "log"):
+        ax, bx, ay, by = line_mapping(scale, ys)
         for simplify in (True, False):
             measured = scene_call("add_line_xform", xs, ys, ax, bx, ay, by, (0, 0, 255, 255),
                                   simplify=simplify, x_scale=scale, y_scale=scale)
             report(f"add_line_xform {N_LINE:,} {scale}, simplify {'on' if simplify else 'off'}",
-                   measured, N_LINE, baseline)
+                   measured, N_LINE, line_baselines[scale])
 
-    mx = rng.normal(0.0, 1.0, N_MARKERS)
-    my = rng.normal(0.0, 1.0, N_MARKERS)
-    ax, bx, ay, by = WIDTH / 8, WIDTH / 2, -HEIGHT / 8, HEIGHT / 2
-    baseline = numpy_affine((mx, ax, bx), (my, ay, by))
+    ax, bx, ay, by = marker_mapping
     measured = scene_call("add_markers_xform", mx, my, ax, bx, ay, by, "o", 3.0, (255, 0, 0, 255))
-    report(f"add_markers_xform {N_MARKERS:,}", measured, N_MARKERS, baseline)
+    report(f"add_markers_xform {N_MARKERS:,}", measured, N_MARKERS, marker_baseline)
 
-    field = rng.normal(0.0, 1.0, IMAGE_SIDE * IMAGE_SIDE)
-    lut = bytes(range(256)) * 4
-    count = IMAGE_SIDE * IMAGE_SIDE
-    baseline = numpy_affine((field, 1.0 / 6.0, 0.5))
     for norm, vmin in (("linear", -3.0), ("log", 0.01)):
         measured = scene_call("add_colormapped_image", field, IMAGE_SIDE, IMAGE_SIDE, vmin,
                               3.0, lut, True, 0.0, 0.0, WIDTH, HEIGHT, norm=norm)
         report(f"add_colormapped_image {IMAGE_SIDE}x{IMAGE_SIDE} {norm}", measured, count,
-               baseline)
+               image_baseline)
 
 
 if __name__ == "__main__":

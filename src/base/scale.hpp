@@ -9,18 +9,26 @@
 #include <string_view>
 #include <system_error>
 
+#include "log10.hpp"
+
 namespace corvanth {
 
 inline constexpr double kScaleNaN = std::numeric_limits<double>::quiet_NaN();
 
 inline double scale_linear(double v) { return v; }
 
-// log10 of the values in (0, +inf]; NaN for everything else.
-inline double scale_log(double v) { return v > 0.0 ? std::log10(v) : kScaleNaN; }
+// log10 of the values in (0, +inf]; NaN for everything else. Our own
+// logarithm (log10.hpp), so that loops over many values vectorise and every
+// caller gets the same bits.
+inline double scale_log(double v) { return log10_positive(v); }
 
-// log10(v / (1 - v)) inside (0, 1); NaN outside.
+// log10(v / (1 - v)) inside (0, 1); NaN outside. The quotient is formed for
+// every v and the result chosen afterwards, which keeps a loop of these
+// free of branches.
 inline double scale_logit(double v) {
-    return (v > 0.0 && v < 1.0) ? std::log10(v / (1.0 - v)) : kScaleNaN;
+    const double odds = v / (1.0 - v);
+    const double nan_outside = (v > 0.0) & (v < 1.0) ? 0.0 : kScaleNaN;
+    return log10_positive(odds) + nan_outside;
 }
 
 // Symmetric log, base 10, linear within [-t, t]; the linear segment is scaled

@@ -10,6 +10,7 @@
 
 #include "drawing.hpp"
 #include "scale.hpp"
+#include "scale_block.hpp"
 #include "scene.hpp"
 
 namespace corvanth {
@@ -44,15 +45,50 @@ void with_point_mapper(const DeviceMapping& m, F&& f) {
     });
 }
 
+// The number of points mapped at a time: the device coordinates of a block
+// stay in the first-level cache between mapping and use.
+inline constexpr std::size_t kMappingBlock = 512;
+
+// Calls on_block(point_at, count) for consecutive blocks of the first
+// min(len(xs), len(ys)) pairs, in order; point_at(j) is the device point
+// (usable or not) of the block's j-th pair, count at most kMappingBlock.
+// Two linear scales cost a multiply and an add per coordinate, so their
+// points are mapped where they are used, in the same pass; any other scale
+// is applied to the whole block first, in vector code.
+template <typename OnBlock>
+void map_point_blocks(std::span<const double> xs, std::span<const double> ys,
+                      const DeviceMapping& m, OnBlock&& on_block) {
+    const std::size_t n = std::min(xs.size(), ys.size());
+    const double ax = m.ax, bx = m.bx, ay = m.ay, by = m.by;
+    if (m.x_scale.kind == ScaleFn::Kind::Linear && m.y_scale.kind == ScaleFn::Kind::Linear) {
+        for (std::size_t start = 0; start < n; start += kMappingBlock) {
+            const double* x = xs.data() + start;
+            const double* y = ys.data() + start;
+            on_block(
+                [=](std::size_t j) {
+                    return Point{map_coordinate(ax, bx, x[j]), map_coordinate(ay, by, y[j])};
+                },
+                std::min(kMappingBlock, n - start));
+        }
+        return;
+    }
+    double dx[kMappingBlock], dy[kMappingBlock];
+    for (std::size_t start = 0; start < n; start += kMappingBlock) {
+        const std::size_t count = std::min(kMappingBlock, n - start);
+        scale_affine_block(m.x_scale, ax, bx, xs.data() + start, dx, count);
+        scale_affine_block(m.y_scale, ay, by, ys.data() + start, dy, count);
+        on_block([&](std::size_t j) { return Point{dx[j], dy[j]}; }, count);
+    }
+}
+
 // Calls visit(point) for every usable mapped point of the first
 // min(len(xs), len(ys)) pairs and gap() for every unusable one, in order.
 template <typename Visit, typename Gap>
 void map_points(std::span<const double> xs, std::span<const double> ys, const DeviceMapping& m,
                 Visit&& visit, Gap&& gap) {
-    const std::size_t n = std::min(xs.size(), ys.size());
-    with_point_mapper(m, [&](auto map) {
-        for (std::size_t i = 0; i < n; ++i) {
-            const Point p = map(xs[i], ys[i]);
+    map_point_blocks(xs, ys, m, [&](auto point_at, std::size_t count) {
+        for (std::size_t j = 0; j < count; ++j) {
+            const Point p = point_at(j);
             if (usable(p))
                 visit(p);
             else

@@ -1,12 +1,17 @@
 #include "markers.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
+#include "huge_pages.hpp"
 #include "shapes.hpp"
 
 namespace corvanth {
 
 namespace {
+
+constexpr std::uint64_t kExponentBits = 0x7FF0000000000000ull;
 
 // A closed polygon through the given corners, in units of r.
 PathData closed_polygon(std::initializer_list<Point> corners, double r) {
@@ -40,11 +45,58 @@ Stroke marker_edge(Color color, double width) {
     return stroke;
 }
 
+// A coordinate is finite unless its exponent field is all ones; a test on
+// the bits, unlike a floating-point comparison, vectorises.
+inline bool finite_bits(double v) {
+    return (std::bit_cast<std::uint64_t>(v) & kExponentBits) != kExponentBits;
+}
+
+// Puts the usable points of one mapped block at the front of `points` and
+// returns their number; also(k, j) copies whatever travels with point j of
+// the block to place k. The block is written out whole first; when every
+// point is usable (the common case) that is all. Otherwise the compaction
+// moves every point and advances only past usable ones, so that no branch
+// depends on the data.
+template <typename PointAt, typename Also>
+std::size_t compact_block(PointAt point_at, std::size_t count, Point* points, Also&& also) {
+    bool all_usable = true;
+    for (std::size_t j = 0; j < count; ++j) {
+        const Point p = point_at(j);
+        points[j] = p;
+        all_usable &= finite_bits(p.x) & finite_bits(p.y);
+    }
+    if (all_usable) {
+        for (std::size_t j = 0; j < count; ++j) also(j, j);
+        return count;
+    }
+    std::size_t k = 0;
+    for (std::size_t j = 0; j < count; ++j) {
+        const Point p = points[j];
+        points[k] = p;
+        also(k, j);
+        k += std::size_t(finite_bits(p.x) & finite_bits(p.y));
+    }
+    return k;
+}
+
+// The point vector of a node: room for every input point, in pages that
+// fault in 2 MiB at a time.
+std::vector<Point> point_buffer(std::size_t n) {
+    std::vector<Point> points;
+    points.reserve(n);
+    advise_huge_pages(points.data(), n * sizeof(Point));
+    return points;
+}
+
 std::vector<Point> usable_points(std::span<const double> xs, std::span<const double> ys,
                                  const DeviceMapping& mapping) {
-    std::vector<Point> points;
-    points.reserve(std::min(xs.size(), ys.size()));
-    map_points(xs, ys, mapping, [&](Point p) { points.push_back(p); }, [] {});
+    std::vector<Point> points = point_buffer(std::min(xs.size(), ys.size()));
+    Point block[kMappingBlock];
+    map_point_blocks(xs, ys, mapping, [&](auto point_at, std::size_t count) {
+        const std::size_t k =
+            compact_block(point_at, count, block, [](std::size_t, std::size_t) {});
+        points.insert(points.end(), block, block + k);
+    });
     return points;
 }
 
@@ -89,16 +141,19 @@ MarkersNode build_colored_markers_node(std::span<const double> xs, std::span<con
     const std::size_t n = std::min({xs.size(), ys.size(), colors.size()});
     MarkersNode node;
     node.marker = marker_shape(style.code, style.diameter * 0.5);
+    node.points = point_buffer(n);
     std::vector<Color> kept_colors;
-    node.points.reserve(n);
     kept_colors.reserve(n);
-    with_point_mapper(mapping, [&](auto map) {
-        for (std::size_t i = 0; i < n; ++i) {
-            const Point p = map(xs[i], ys[i]);
-            if (!usable(p)) continue;
-            node.points.push_back(p);
-            kept_colors.push_back(colors[i]);
-        }
+    advise_huge_pages(kept_colors.data(), n * sizeof(Color));
+    Point block[kMappingBlock];
+    Color block_colors[kMappingBlock];
+    const Color* next_colors = colors.data();  // the colours of the block being mapped
+    auto keep_colour = [&](std::size_t to, std::size_t j) { block_colors[to] = next_colors[j]; };
+    map_point_blocks(xs.first(n), ys.first(n), mapping, [&](auto point_at, std::size_t count) {
+        const std::size_t k = compact_block(point_at, count, block, keep_colour);
+        node.points.insert(node.points.end(), block, block + k);
+        kept_colors.insert(kept_colors.end(), block_colors, block_colors + k);
+        next_colors += count;
     });
     if (!kept_colors.empty()) node.fill = kept_colors.front();
     node.fill_rule = FillRule::NonZero;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "colormapped.hpp"
@@ -148,6 +150,60 @@ TEST(ColormappedImage, ExtraValuesAndLutBytesAreIgnored) {
     EXPECT_EQ(node->image.field->lut->size(), 1024u);
 }
 
+// Images larger than the blocks the pixels are coloured in, with odd sizes
+// so that blocks start mid-row, against the rules applied pixel by pixel.
+TEST(ColormappedImage, LargeImagesMatchThePixelByPixelRules) {
+    std::mt19937_64 rng(17);
+    std::uniform_real_distribution<double> value(-0.5, 3.5);
+    using Size = std::pair<std::uint32_t, std::uint32_t>;
+    for (const auto& [w, h] : {Size{37, 29}, Size{1, 700}, Size{1300, 2}}) {
+        std::vector<double> values(std::size_t(w) * h + 3);
+        for (double& v : values) v = value(rng);
+        values[5] = NAN;
+        values[17] = INFINITY;
+        values[std::size_t(w) * h - 1] = -INFINITY;
+        values[values.size() / 2] = 0.0;  // not positive: missing on a log norm
+        for (const char* norm : {"linear", "log", "logit", "symlog:0.5"}) {
+            for (bool origin_upper : {true, false}) {
+                for (bool flip_x : {false, true}) {
+                    ColormappedImage spec{w, h, 0.25, 3.0, norm, origin_upper, flip_x};
+                    Result<ImageNode> node =
+                        build_colormapped_image(values, test_lut(), spec, {0, 0, 1, 1});
+                    ASSERT_TRUE(node.ok());
+                    const Bytes& px = *node->image.rgba;
+                    const Floats& field = *node->image.field->values;
+                    ASSERT_EQ(px.size(), std::size_t(w) * h * 4);
+                    ASSERT_EQ(field.size(), std::size_t(w) * h);
+                    const ScaleFn f = ScaleFn::parse(norm);
+                    const double lo = f(0.25), hi = f(3.0);
+                    const double span = lo < hi ? hi - lo : 1.0;
+                    for (std::size_t r = 0; r < h; ++r) {
+                        for (std::size_t c = 0; c < w; ++c) {
+                            const std::size_t sr = origin_upper ? r : h - 1 - r;
+                            const std::size_t sc = flip_x ? w - 1 - c : c;
+                            const double s = f(values[sr * w + sc]);
+                            const std::size_t o = r * w + c;
+                            if (!std::isfinite(s)) {
+                                for (int ch = 0; ch < 4; ++ch) ASSERT_EQ(px[4 * o + ch], 0);
+                                ASSERT_TRUE(std::isnan(field[o]));
+                                continue;
+                            }
+                            double t = (s - lo) / span;
+                            const float tf = t < 0.0 ? 0.0f : t > 1.0 ? 1.0f : float(t);
+                            ASSERT_EQ(std::memcmp(&field[o], &tf, sizeof tf), 0)
+                                << norm << " " << o;
+                            const std::uint32_t entry = lut_index(tf);
+                            ASSERT_EQ(px[4 * o], entry) << norm << " " << o;
+                            ASSERT_EQ(px[4 * o + 1], 255 - entry);
+                            ASSERT_EQ(px[4 * o + 3], 200);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(ColormappedImage, EmptySizesGiveAnEmptyImage) {
     ColormappedImage image{0, 5, 0, 1, "linear", true, false};
     Result<ImageNode> node =
@@ -192,6 +248,30 @@ TEST(LutIndex, MatchesHalvesAwayRoundingEverywhere) {
     for (int i = 0; i <= 1 << 20; ++i) {
         const float t = float(i) / float(1 << 20);
         ASSERT_EQ(lut_index(t), reference_index(t)) << t;
+    }
+}
+
+TEST(LutIndex, BranchFreeFormAgreesForEveryKindOfFloat) {
+    // The pixel loop's form must give lut_index's answer for any float,
+    // not only for [0, 1].
+    for (float t : {0.0f, -0.0f, 1.0f, -1.0f, 2.0f, float(NAN), float(INFINITY), float(-INFINITY),
+                    254.5f / 255.0f, 1e-45f, 3e38f})
+        EXPECT_EQ(lut_index_branchless(t), lut_index(t)) << t;
+    for (int k = 0; k <= 256; ++k) {
+        float up = (k + 0.5f) / 255.0f, down = up;
+        for (int i = 0; i < 64; ++i) {
+            ASSERT_EQ(lut_index_branchless(up), lut_index(up)) << up;
+            ASSERT_EQ(lut_index_branchless(down), lut_index(down)) << down;
+            up = std::nextafter(up, 2.0f);
+            down = std::nextafter(down, -1.0f);
+        }
+    }
+    // A stride through all bit patterns (every sign, exponent and NaN kind).
+    for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFull; bits += 65537) {
+        const auto b = std::uint32_t(bits);
+        float t;
+        std::memcpy(&t, &b, sizeof t);
+        ASSERT_EQ(lut_index_branchless(t), lut_index(t)) << std::hexfloat << t;
     }
 }
 

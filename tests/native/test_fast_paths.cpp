@@ -279,6 +279,42 @@ TEST(LineXform, LongRunsWithGapsMatchTheReferencePerRun) {
     }
 }
 
+// The points reach the line builder a block at a time, mapped in vector code
+// for the non-linear scales; the visits and gaps must come in the order and
+// with the values of the per-point formula.
+TEST(MapPoints, VisitsAndGapsInOrderWithThePerPointValues) {
+    std::mt19937_64 rng(8);
+    std::uniform_real_distribution<double> value(-0.1, 1.1);
+    const std::size_t n = 2600;
+    std::vector<double> xs(n), ys(n + 7);
+    for (double& v : xs) v = value(rng);
+    for (double& v : ys) v = value(rng) * 50.0;
+    for (std::size_t i : {511, 512, 1023, 2047, 2599}) xs[i] = NAN;
+    const char* scales[] = {"linear", "log", "logit", "symlog:0.25"};
+    for (const char* x_scale : scales) {
+        for (const char* y_scale : scales) {
+            DeviceMapping m{2.5, -1.0, -0.75, 300.0, ScaleFn::parse(x_scale),
+                            ScaleFn::parse(y_scale)};
+            std::vector<Point> want, got;  // a gap is recorded as a NaN point
+            for (std::size_t i = 0; i < n; ++i) {
+                const Point p{-1.0 + 2.5 * m.x_scale(xs[i]), 300.0 + -0.75 * m.y_scale(ys[i])};
+                want.push_back(std::isfinite(p.x) && std::isfinite(p.y) ? p : Point{NAN, NAN});
+            }
+            map_points(
+                xs, ys, m, [&](Point p) { got.push_back(p); },
+                [&] { got.push_back(Point{NAN, NAN}); });
+            ASSERT_EQ(got.size(), want.size());
+            for (std::size_t i = 0; i < n; ++i) {
+                if (std::isnan(want[i].x)) {
+                    EXPECT_TRUE(std::isnan(got[i].x)) << x_scale << " " << y_scale << " " << i;
+                } else {
+                    EXPECT_EQ(got[i], want[i]) << x_scale << " " << y_scale << " " << i;
+                }
+            }
+        }
+    }
+}
+
 TEST(LineXform, LogScaleSplitsAtNonPositiveValues) {
     DeviceMapping mapping;
     mapping.x_scale = ScaleFn::parse("log");

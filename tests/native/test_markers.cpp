@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "markers.hpp"
@@ -159,6 +160,54 @@ TEST(MarkersXformColored, ColoursAreDroppedWithTheirPoints) {
     EXPECT_EQ(*node.colors, (std::vector<Color>{{2, 0, 0, 255}, {3, 0, 0, 255}}));
     EXPECT_EQ(node.fill, (Color{2, 0, 0, 255}));
     EXPECT_FALSE(node.stroke.has_value());  // "+" gets no special paint here
+}
+
+// Points are mapped and kept a block at a time; drops at and around the
+// block edges must keep the order and, in the coloured call, the pairing
+// of points and colours.
+TEST(MarkersXformColored, ManyPointsKeepOrderAndColoursAcrossBlocks) {
+    std::mt19937_64 rng(4);
+    std::uniform_real_distribution<double> value(-1.0, 100.0);
+    const std::size_t n = 3000;
+    std::vector<double> xs(n), ys(n);
+    std::vector<Color> colors(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        xs[i] = value(rng);  // about 1 in 100 is not positive: dropped on the log x axis
+        ys[i] = value(rng);
+        colors[i] = Color{std::uint8_t(i), std::uint8_t(i >> 8), 7, 255};
+    }
+    for (std::size_t i : {0, 511, 512, 513, 1023, 1024, 2999}) ys[i] = NAN;
+    for (const char* x_scale : {"log", "linear"}) {
+        DeviceMapping mapping;
+        mapping.x_scale = ScaleFn::parse(x_scale);
+        mapping.ax = 3.0;
+        mapping.bx = -2.0;
+        mapping.ay = -0.5;
+        mapping.by = 400.0;
+        std::vector<Point> want_points;
+        std::vector<Color> want_colors;
+        for (std::size_t i = 0; i < n - 5; ++i) {  // colours run out 5 early
+            const Point p{-2.0 + 3.0 * mapping.x_scale(xs[i]), 400.0 + -0.5 * ys[i]};
+            if (std::isfinite(p.x) && std::isfinite(p.y)) {
+                want_points.push_back(p);
+                want_colors.push_back(colors[i]);
+            }
+        }
+        MarkerStyle style{"o", 3.0, std::nullopt, 1.0};
+        const MarkersNode node = build_colored_markers_node(
+            xs, ys, mapping, style, std::span<const Color>(colors).first(n - 5));
+        EXPECT_EQ(node.points, want_points) << x_scale;
+        ASSERT_TRUE(node.colors.has_value());
+        EXPECT_EQ(*node.colors, want_colors) << x_scale;
+        EXPECT_EQ(node.fill, want_colors.front());
+        // The uniform call keeps the same points (all n of them are mapped).
+        std::vector<Point> all_points;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Point p{-2.0 + 3.0 * mapping.x_scale(xs[i]), 400.0 + -0.5 * ys[i]};
+            if (std::isfinite(p.x) && std::isfinite(p.y)) all_points.push_back(p);
+        }
+        EXPECT_EQ(build_markers_node(xs, ys, mapping, style, kFill).points, all_points) << x_scale;
+    }
 }
 
 TEST(MarkersXformColored, NoFillWhenNoPointSurvives) {
