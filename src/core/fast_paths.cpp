@@ -91,25 +91,33 @@ std::optional<PathNode> build_band_node(std::span<const double> seq, std::span<c
     const std::size_t n = std::min({seq.size(), lo.size(), hi.size()});
     if (n < 2) return std::nullopt;
 
-    std::vector<Point> forward, backward;
-    forward.reserve(n);
-    backward.reserve(n);
-    with_point_mapper(mapping, [&](auto map) {
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t k = n - 1 - i;
-            const Point f = swap_axes ? map(lo[i], seq[i]) : map(seq[i], lo[i]);
-            if (usable(f)) forward.push_back(f);
-            const Point b = swap_axes ? map(hi[k], seq[k]) : map(seq[k], hi[k]);
-            if (usable(b)) backward.push_back(b);
-        }
-    });
-
-    std::vector<Point>& polygon = forward;
-    polygon.insert(polygon.end(), backward.begin(), backward.end());
-    if (polygon.size() <= 2) return std::nullopt;
-
+    // The polygon goes straight into the path, a block of usable points at
+    // a time: first the forward edge, then the backward one.
     PathNode node;
-    node.path = polyline_path(polygon, true);
+    PathData& path = node.path;
+    path.reserve(2 * n + 1);
+    std::array<Point, 1024> block;
+    std::size_t filled = 0, kept = 0;
+    auto pass_block = [&] {
+        path.append_polyline(std::span<const Point>(block.data(), filled), kept == 0);
+        kept += filled;
+        filled = 0;
+    };
+    auto keep = [&](Point p) {
+        if (!usable(p)) return;
+        block[filled++] = p;
+        if (filled == block.size()) pass_block();
+    };
+    with_point_mapper(mapping, [&](auto map) {
+        for (std::size_t i = 0; i < n; ++i)
+            keep(swap_axes ? map(lo[i], seq[i]) : map(seq[i], lo[i]));
+        for (std::size_t k = n; k-- > 0;)
+            keep(swap_axes ? map(hi[k], seq[k]) : map(seq[k], hi[k]));
+    });
+    pass_block();
+    if (kept <= 2) return std::nullopt;
+    path.close();
+    path.release_spare_room();
     node.fill = fill;
     node.fill_rule = FillRule::NonZero;
     return node;

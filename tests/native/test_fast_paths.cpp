@@ -444,5 +444,27 @@ TEST(BandXform, NothingBelowThreePolygonPoints) {
     EXPECT_TRUE(band({0, 1}, {0, 0}, {nan, 1}).has_value());     // three points
 }
 
+// A long band crosses the blocks in which its polygon is built; unusable
+// samples on either edge, near and at block boundaries, are left out and
+// the polygon still runs forward along lo and back along hi.
+TEST(BandXform, LongBandsMatchTheForwardThenBackwardPolygon) {
+    const double nan = NAN;
+    std::vector<double> seq, lo, hi;
+    for (int i = 0; i < 3000; ++i) {
+        seq.push_back(i);
+        lo.push_back(i % 7 == 0 || i == 1023 ? nan : -0.5 * i);
+        hi.push_back(i % 11 == 0 || i == 1024 ? nan : 2.0 * i);
+    }
+    std::vector<Element> expected;
+    for (std::size_t i = 0; i < seq.size(); ++i)
+        if (!std::isnan(lo[i])) expected.push_back({expected.empty() ? kMove : kLine, seq[i], lo[i]});
+    for (std::size_t k = seq.size(); k-- > 0;)
+        if (!std::isnan(hi[k])) expected.push_back({kLine, seq[k], hi[k]});
+    expected.push_back({kClose, 0, 0});
+    const auto node = band(seq, lo, hi);
+    ASSERT_TRUE(node.has_value());
+    EXPECT_EQ(elements(node->path), expected);
+}
+
 }  // namespace
 }  // namespace corvanth
