@@ -99,6 +99,8 @@ def build():
 
 if __name__ == "__main__":
     out = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "out")
-    path = out / "typical_figure.png"
-    path.write_bytes(build().to_png(dpi=200.0))
-    print(f"wrote {path}")
+    scene = build()
+    png, svg = out / "typical_figure.png", out / "typical_figure.svg"
+    png.write_bytes(scene.to_png(dpi=200.0))
+    svg.write_text(scene.to_svg(dpi=200.0), encoding="utf-8")
+    print(f"wrote {png} and {svg}")
