@@ -10,7 +10,19 @@ ratio. The bytes per point that the call had to fault in fresh from the
 system (its copies of the arrays and the node it builds) are shown too:
 numpy's repeated mapping reuses warm memory, and on a virtual machine a
 page fault can cost more than the arithmetic of the whole page.
+
+Whether freed memory comes back warm depends on the C library's allocator:
+glibc hands large blocks back to the system (and faults them in again) by
+thresholds that the previous calls move, for numpy's temporaries and our
+buffers alike. So the table is printed twice: with the allocator as it
+comes, then, in a fresh process, with trimming and mmap thresholds raised
+(GLIBC_TUNABLES) so that both sides reuse warm memory and the ratio is
+the cost of the work itself.
 """
+
+import os
+import subprocess
+import sys
 
 import gc
 import resource
@@ -20,7 +32,7 @@ import numpy as np
 
 import _corvanth_core as cc
 
-REPEATS = 5
+REPEATS = 9
 N_LINE = 1_000_000
 N_MARKERS = 1_000_000
 IMAGE_SIDE = 2000
@@ -130,5 +142,14 @@ def main():
                image_baseline)
 
 
+WARM_TUNABLES = "glibc.malloc.trim_threshold=4294967296:glibc.malloc.mmap_threshold=4294967296"
+
 if __name__ == "__main__":
-    main()
+    if os.environ.get("GLIBC_TUNABLES") == WARM_TUNABLES:
+        main()
+    else:
+        print("allocator as it comes:", flush=True)
+        main()
+        print("allocator keeping freed memory (both sides warm):", flush=True)
+        subprocess.run([sys.executable, __file__], check=True,
+                       env={**os.environ, "GLIBC_TUNABLES": WARM_TUNABLES})
