@@ -166,9 +166,9 @@ TEST(ColormappedImage, LargeImagesMatchThePixelByPixelRules) {
         for (const char* norm : {"linear", "log", "logit", "symlog:0.5"}) {
             for (bool origin_upper : {true, false}) {
                 for (bool flip_x : {false, true}) {
-                    ColormappedImage spec{w, h, 0.25, 3.0, norm, origin_upper, flip_x};
+                    ColormappedImage image{w, h, 0.25, 3.0, norm, origin_upper, flip_x};
                     Result<ImageNode> node =
-                        build_colormapped_image(values, test_lut(), spec, {0, 0, 1, 1});
+                        build_colormapped_image(values, test_lut(), image, {0, 0, 1, 1});
                     ASSERT_TRUE(node.ok());
                     const Bytes& px = *node->image.rgba;
                     const Floats& field = *node->image.field->values;
