@@ -23,11 +23,7 @@ void map_indices(const std::vector<double>& values, double lo, double span, Tran
         double t = (s - lo) / span;
         t = t > 0.0 ? t : 0.0;  // NaN (from a NaN lo) goes to 0 as well
         t = t < 1.0 ? t : 1.0;
-        // Single precision times 255, halves away from zero; t is in [0, 1]
-        // so truncation is floor.
-        const float scaled = static_cast<float>(t) * 255.0f;
-        const auto whole = static_cast<std::int32_t>(scaled);
-        const std::int32_t index = whole + (scaled - static_cast<float>(whole) >= 0.5f ? 1 : 0);
+        const std::uint32_t index = lut_index(static_cast<float>(t));
         const bool finite = std::fabs(s) <= std::numeric_limits<double>::max();  // false for NaN
         out[i] = finite ? static_cast<std::uint16_t>(index) : kMissingColor;
     }

@@ -43,7 +43,7 @@ void colour_block(const double* __restrict scaled, std::size_t count, double lo,
         const float t = normalise(s, lo, span);
         // A mask, not a select: a select would leave the table read to one
         // side of a branch.
-        rgba[i] = lut[lut_index_branchless(t)] & (0u - std::uint32_t(finite));
+        rgba[i] = lut[lut_index(t)] & (0u - std::uint32_t(finite));
         field[i] = finite ? t : kNaN;
     }
 }

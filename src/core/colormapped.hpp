@@ -24,18 +24,6 @@ inline float normalise(double s, double lo, double span) {
     return static_cast<float>(t);
 }
 
-// lut_index(t) without branches, for every float t (NaN and negatives give
-// 0, anything from 254.5 / 255 up gives 255): the same halves-away rounding
-// of t * 255, with the clamps as selects so that a loop of it vectorises.
-inline std::uint32_t lut_index_branchless(float t) {
-    float scaled = t * 255.0f;
-    scaled = scaled > 0.0f ? scaled : 0.0f;  // NaN fails the test too
-    scaled = scaled < 254.5f ? scaled : 254.5f;
-    const auto whole = static_cast<std::int32_t>(scaled);
-    const float fraction = scaled - static_cast<float>(whole);
-    return std::uint32_t(whole) + std::uint32_t(fraction >= 0.5f);
-}
-
 // The norm of one image: lo = T(vmin), span = T(vmax) - lo when lo < T(vmax),
 // else 1.0, so a reversed, empty or NaN range never divides by zero or flips.
 struct ColorMapper {

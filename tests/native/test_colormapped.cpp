@@ -251,27 +251,17 @@ TEST(LutIndex, MatchesHalvesAwayRoundingEverywhere) {
     }
 }
 
-TEST(LutIndex, BranchFreeFormAgreesForEveryKindOfFloat) {
-    // The pixel loop's form must give lut_index's answer for any float,
-    // not only for [0, 1].
+TEST(LutIndex, MatchesHalvesAwayRoundingForEveryKindOfFloat) {
+    // The pixel loops use the rule on any float, not only on [0, 1].
     for (float t : {0.0f, -0.0f, 1.0f, -1.0f, 2.0f, float(NAN), float(INFINITY), float(-INFINITY),
                     254.5f / 255.0f, 1e-45f, 3e38f})
-        EXPECT_EQ(lut_index_branchless(t), lut_index(t)) << t;
-    for (int k = 0; k <= 256; ++k) {
-        float up = (k + 0.5f) / 255.0f, down = up;
-        for (int i = 0; i < 64; ++i) {
-            ASSERT_EQ(lut_index_branchless(up), lut_index(up)) << up;
-            ASSERT_EQ(lut_index_branchless(down), lut_index(down)) << down;
-            up = std::nextafter(up, 2.0f);
-            down = std::nextafter(down, -1.0f);
-        }
-    }
+        EXPECT_EQ(lut_index(t), reference_index(t)) << t;
     // A stride through all bit patterns (every sign, exponent and NaN kind).
     for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFull; bits += 65537) {
         const auto b = std::uint32_t(bits);
         float t;
         std::memcpy(&t, &b, sizeof t);
-        ASSERT_EQ(lut_index_branchless(t), lut_index(t)) << std::hexfloat << t;
+        ASSERT_EQ(lut_index(t), reference_index(t)) << std::hexfloat << t;
     }
 }
 
