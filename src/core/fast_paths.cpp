@@ -17,6 +17,38 @@ std::vector<Point> simplify_run(std::span<const Point> run, double threshold) {
     return out;
 }
 
+namespace {
+
+// Passes the usable mapped points to on_block(points) in consecutive blocks
+// and calls end_run() where an unusable point ends a run of them, and once
+// after the last point. Runs are split across blocks, so no buffer grows
+// with a run.
+template <typename OnBlock, typename EndRun>
+void for_each_run_block(std::span<const double> xs, std::span<const double> ys,
+                        const DeviceMapping& mapping, OnBlock&& on_block, EndRun&& end_run) {
+    std::array<Point, 1024> block;
+    std::size_t filled = 0;
+    auto pass_block = [&] {
+        if (filled == 0) return;
+        on_block(std::span<const Point>(block.data(), filled));
+        filled = 0;
+    };
+    map_points(
+        xs, ys, mapping,
+        [&](Point p) {
+            block[filled++] = p;
+            if (filled == block.size()) pass_block();
+        },
+        [&] {
+            pass_block();
+            end_run();
+        });
+    pass_block();
+    end_run();
+}
+
+}  // namespace
+
 PathNode build_line_node(std::span<const double> xs, std::span<const double> ys,
                          const DeviceMapping& mapping, const StrokeStyle& stroke,
                          const LineOptions& options) {
@@ -26,37 +58,22 @@ PathNode build_line_node(std::span<const double> xs, std::span<const double> ys,
     PathData& path = node.path;
 
     if (!options.simplify) {
-        // Without simplification the usable points go to the path a block
-        // at a time: each block continues the current subpath, or starts
-        // one after a gap.
+        // Each block continues the current subpath, or starts one after a gap.
         path.reserve(std::min(xs.size(), ys.size()));
-        std::array<Point, 1024> block;
-        std::size_t filled = 0;
         bool in_run = false;
-        auto pass_block = [&] {
-            if (filled == 0) return;
-            path.append_polyline(std::span<const Point>(block.data(), filled), !in_run);
-            in_run = true;
-            filled = 0;
-        };
-        map_points(
+        for_each_run_block(
             xs, ys, mapping,
-            [&](Point p) {
-                block[filled++] = p;
-                if (filled == block.size()) pass_block();
+            [&](std::span<const Point> points) {
+                path.append_polyline(points, !in_run);
+                in_run = true;
             },
-            [&] {  // an unusable point ends the run
-                pass_block();
-                in_run = false;
-            });
-        pass_block();
+            [&] { in_run = false; });
         // Mostly unusable data must not pin memory for every input point.
         path.release_spare_room();
         return node;
     }
 
-    // Runs are simplified as they are mapped, a block of points at a time,
-    // so no buffer grows with the run.
+    // Runs are simplified as they are mapped.
     auto sink = [&path](Point p, bool starts_subpath) {
         if (starts_subpath)
             path.move_to(p);
@@ -64,24 +81,9 @@ PathNode build_line_node(std::span<const double> xs, std::span<const double> ys,
             path.line_to(p);
     };
     RunSimplifier simplifier(options.simplify_threshold, sink);
-    std::array<Point, 1024> block;
-    std::size_t filled = 0;
-    auto pass_block = [&] {
-        simplifier.add(std::span<const Point>(block.data(), filled));
-        filled = 0;
-    };
-    map_points(
-        xs, ys, mapping,
-        [&](Point p) {
-            block[filled++] = p;
-            if (filled == block.size()) pass_block();
-        },
-        [&] {  // an unusable point ends the run
-            pass_block();
-            simplifier.finish();
-        });
-    pass_block();
-    simplifier.finish();
+    for_each_run_block(
+        xs, ys, mapping, [&](std::span<const Point> points) { simplifier.add(points); },
+        [&] { simplifier.finish(); });
     return node;
 }
 
