@@ -16,6 +16,7 @@ def pixels(scene, dpi=72.0, transparent=False):
 
 
 def covered(px, color):
+    """Boolean image of the pixels that are exactly `color`."""
     return np.all(px == np.array(color), axis=-1)
 
 

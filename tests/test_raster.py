@@ -3,17 +3,15 @@
 Most scenes render at 72 dpi, where one point is one pixel, so geometry on
 whole points lands on whole pixels and its pixels are exact."""
 
-import io
 import math
 import multiprocessing
 import threading
 
 import numpy as np
 import pytest
-from PIL import Image
 
 import _corvanth_core as cc
-from pixel_helpers import refusals_during_export
+from pixel_helpers import box_mask, covered, pixels, refusals_during_export
 
 WHITE = (255, 255, 255, 255)
 RED = (255, 0, 0, 255)
@@ -21,25 +19,8 @@ BLUE = (0, 0, 255, 255)
 GREEN = (0, 128, 0, 255)
 
 
-def pixels(scene, dpi=72.0, transparent=False):
-    image = Image.open(io.BytesIO(scene.to_png(dpi, transparent)))
-    assert image.mode == "RGBA"
-    return np.asarray(image).astype(int)
-
-
 def rect(x, y, w, h):
     return [(x, y), (x + w, y), (x + w, y + h), (x, y + h)]
-
-
-def covered(px, color):
-    """Boolean image of the pixels that are exactly `color`."""
-    return np.all(px == np.array(color), axis=-1)
-
-
-def box_mask(shape, x0, y0, x1, y1):
-    m = np.zeros(shape[:2], bool)
-    m[y0:y1, x0:x1] = True
-    return m
 
 
 # ---- page -------------------------------------------------------------------

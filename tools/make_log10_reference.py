@@ -15,22 +15,15 @@ a build step: run it by hand and commit the file it writes.
 import decimal
 import pathlib
 import random
-import struct
 import sys
+
+# The cut points probed are the table's own.
+from make_log10_table import REDUCTION_OFFSET, bits_to_float as from_bits, float_to_bits as to_bits
 
 OUTPUT = (pathlib.Path(__file__).resolve().parent.parent / "tests" / "native" /
           "log10_reference.hpp")
-REDUCTION_OFFSET = 0x3FE6900000000000
 
 decimal.getcontext().prec = 40
-
-
-def from_bits(bits):
-    return struct.unpack("<d", struct.pack("<Q", bits))[0]
-
-
-def to_bits(value):
-    return struct.unpack("<Q", struct.pack("<d", value))[0]
 
 
 def correctly_rounded_log10(x):
