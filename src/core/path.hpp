@@ -98,6 +98,11 @@ public:
         if (points_.capacity() / 2 > points_.size()) points_.shrink_to_fit();
     }
 
+    // Moves every point, control points included, in place.
+    void translate(double dx, double dy) {
+        for (Point& p : points_) p = Point{p.x + dx, p.y + dy};
+    }
+
     std::size_t size() const { return verbs_.size(); }
     bool empty() const { return verbs_.empty(); }
     const std::vector<PathVerb>& verbs() const { return verbs_; }

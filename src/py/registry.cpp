@@ -6,6 +6,7 @@ std::vector<PyMethodDef> scene_methods() {
     std::vector<PyMethodDef> table;
     add_drawing_methods(table);
     add_text_methods(table);
+    add_math_methods(table);
     add_fast_path_methods(table);
     add_export_methods(table);
     add_svg_methods(table);

@@ -20,6 +20,7 @@ void add_range_functions(std::vector<PyMethodDef>& table);
 bool add_layout_types(PyObject* module);
 void add_color_functions(std::vector<PyMethodDef>& table);
 void add_text_methods(std::vector<PyMethodDef>& table);
+void add_math_methods(std::vector<PyMethodDef>& table);
 void add_text_functions(std::vector<PyMethodDef>& table);
 void add_data_functions(std::vector<PyMethodDef>& table);
 void add_fast_path_methods(std::vector<PyMethodDef>& table);

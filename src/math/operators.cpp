@@ -1,0 +1,124 @@
+// Large operators and stretchy delimiters: a glyph or one of its size
+// variants, its ink centred on the math axis; and the groups delimiters enclose.
+#include <algorithm>
+#include <utility>
+
+#include "constructions.hpp"
+#include "glyph_boxes.hpp"
+
+namespace corvanth::math {
+
+namespace {
+
+struct FaceGlyph {
+    const MathFont* face;
+    std::uint32_t glyph;
+};
+
+// The math face, else the secondary math face, else .notdef of the math face.
+FaceGlyph find_math_glyph(const EngineFaces& faces, char32_t c) {
+    if (const std::uint32_t glyph = faces.math->glyph(c); glyph != 0) return {faces.math.get(), glyph};
+    if (faces.secondary) {
+        if (const std::uint32_t glyph = faces.secondary->glyph(c); glyph != 0)
+            return {faces.secondary.get(), glyph};
+    }
+    return {faces.math.get(), 0};
+}
+
+struct Centred {
+    Layout box;
+    bool nominal;  // the character's own glyph was drawn
+};
+
+// The chosen glyph with its ink centred on the axis: a glyph run when it is
+// the nominal glyph, its outline otherwise.
+Centred centred_glyph(const FaceGlyph& found, std::uint32_t chosen, char32_t c, float size,
+                      float axis) {
+    const MathFont& face = *found.face;
+    const GlyphBounds bounds = face.bounds(chosen, size);
+    const float advance = face.advance(chosen, size);
+    const float dy = (bounds.ymin + bounds.ymax) / 2 - axis;
+    Centred out{Layout{}, chosen == found.glyph};
+    Layout& box = out.box;
+    box.width = advance;
+    box.height = max_metric(0.0f, bounds.ymax - dy);
+    box.depth = max_metric(0.0f, dy - bounds.ymin);
+    if (out.nominal) {
+        box.draws.push_back(Draw{Draw::Glyphs{single_glyph_run(face, chosen, advance, size, c), 0, dy},
+                                 std::nullopt});
+    } else {
+        box.draws.push_back(fill_draw(face.outline(chosen, 0, dy, size)));
+    }
+    return out;
+}
+
+}  // namespace
+
+Layout op_glyph(const EngineFaces& faces, char32_t op, float size, bool display) {
+    const MathConstants k = faces.math->constants(size);
+    const FaceGlyph found = find_math_glyph(faces, op);
+    const std::uint32_t chosen =
+        display ? found.face->vertical_variant(found.glyph, size, k.display_operator_min_height)
+                : found.glyph;
+    Centred centred = centred_glyph(found, chosen, op, size, k.axis_height);
+    Layout& box = centred.box;
+    box.italic = found.face->italic(chosen, size);
+    const bool is_math = centred.nominal && found.face == faces.math.get();
+    const MathGlyphRef ref{is_math, std::uint16_t(found.glyph), size};
+    box.first_glyph = ref;
+    box.last_glyph = ref;
+    return std::move(box);
+}
+
+Layout stretchy_delim(const EngineFaces& faces, char32_t delimiter, float size, float axis,
+                      float target) {
+    const FaceGlyph found = find_math_glyph(faces, delimiter);
+    const std::uint32_t chosen = found.face->vertical_variant(found.glyph, size, target);
+    Layout box = centred_glyph(found, chosen, delimiter, size, axis).box;
+    // Delimiters take no math kerning.
+    const MathGlyphRef ref{false, std::uint16_t(found.glyph), size};
+    box.first_glyph = ref;
+    box.last_glyph = ref;
+    return box;
+}
+
+Layout make_delim(const EngineFaces& faces, Layout&& content, std::optional<char32_t> left,
+                  std::optional<char32_t> right, float size) {
+    const float axis = faces.math->constants(size).axis_height;
+    const float target =
+        2 * max_metric(max_metric(content.height - axis, content.depth + axis), 0.0f);
+    Layout out;
+    float pen = 0;
+    if (left) {
+        Layout l = stretchy_delim(faces, *left, size, axis, target);
+        out.height = max_metric(0.0f, l.height);
+        out.depth = max_metric(0.0f, l.depth);
+        out.first_glyph = l.first_glyph;
+        pen = l.width + 0.05f * size;
+        place(out.draws, std::move(l), 0, 0);
+    } else {
+        out.first_glyph = content.first_glyph;
+    }
+    out.height = max_metric(out.height, content.height);
+    out.depth = max_metric(out.depth, content.depth);
+    out.last_glyph = content.last_glyph;
+    out.italic = content.italic;
+    const float content_width = content.width;
+    place(out.draws, std::move(content), pen, 0);
+    pen += content_width;
+    if (right) {
+        pen += 0.05f * size;
+        Layout r = stretchy_delim(faces, *right, size, axis, target);
+        out.height = max_metric(out.height, r.height);
+        out.depth = max_metric(out.depth, r.depth);
+        out.last_glyph = r.last_glyph;
+        out.italic = 0;
+        const float width = r.width;
+        place(out.draws, std::move(r), pen, 0);
+        pen += width;
+    }
+    out.width = pen;
+    return out;
+}
+
+}  // namespace corvanth::math

@@ -1,0 +1,90 @@
+// The reader of one math segment: a recursive-descent walk over its
+// characters that lays out each construct as soon as its parts are read.
+// It never rejects input: unmatched braces, missing arguments and unknown
+// commands all give some output, and unknown command names are collected.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "box.hpp"
+#include "faces.hpp"
+
+namespace corvanth::math {
+
+struct ParseContext {
+    float size = 0;
+    int alphabet = kDefault;
+    int level = 0;  // 0 at the top, 1 in scripts and fraction parts, 2 below
+    bool display = false;
+};
+
+// Lists nested deeper than this (braces, fractions, scripts of scripts...)
+// are drawn as their source text instead, so no input can exhaust the stack.
+inline constexpr int kMaxNesting = 100;
+
+class Engine {
+public:
+    Engine(const EngineFaces& faces, std::u32string chars);
+
+    // The items of chars[start, end).
+    std::vector<Item> parse_items(std::size_t start, std::size_t end, ParseContext context);
+    // The whole segment as one box.
+    Layout parse_all(float size);
+
+    // Command names (without the backslash) that are not implemented, in
+    // order of occurrence, duplicates kept.
+    const std::vector<std::string>& unknown_commands() const { return unknown_; }
+
+private:
+    struct Name {
+        std::size_t start, end;  // the name's characters
+        std::size_t next;        // where parsing resumes
+    };
+    struct Range {
+        std::size_t start, end;
+        std::size_t next;
+    };
+
+    Name read_command(std::size_t backslash) const;
+    Range read_arg(std::size_t start, std::size_t end) const;
+    std::optional<Item> parse_command(std::size_t backslash, std::size_t end, ParseContext context,
+                                      std::size_t& next);
+    std::pair<std::optional<char32_t>, std::size_t> read_delim(std::size_t start, std::size_t end) const;
+
+    Layout parse_box(std::size_t start, std::size_t end, ParseContext context);
+    Layout parse_box(const Range& range, ParseContext context) {
+        return parse_box(range.start, range.end, context);
+    }
+    void attach_script(std::vector<Item>& items, std::size_t& p, std::size_t end,
+                       const ParseContext& context);
+    Item unknown(std::string_view name, float size);
+    Item fraction(std::string_view name, std::size_t& next, std::size_t end, const ParseContext& context);
+    Item radical(std::size_t& next, std::size_t end, const ParseContext& context);
+    Item delimited(std::size_t& next, std::size_t end, const ParseContext& context);
+    Item colored(bool box, std::size_t& next, std::size_t end, const ParseContext& context);
+    Item environment(std::size_t& next, std::size_t end, const ParseContext& context);
+
+    std::string_view name_text(const Name& name);
+    std::string utf8(std::size_t start, std::size_t end) const;
+    std::size_t skip_spaces(std::size_t p, std::size_t end) const;
+    // The position of the brace closing the one at `open`, or chars.size().
+    std::size_t closing_brace(std::size_t open) const { return closing_[open]; }
+    ParseContext child_context(const ParseContext& context) const;
+
+    const EngineFaces& faces_;
+    std::u32string chars_;
+    std::vector<std::size_t> closing_;       // per position; meaningful at '{'
+    std::vector<std::size_t> next_bracket_;  // the first ']' at or after each position
+    std::vector<std::string> unknown_;
+    std::string name_buffer_;
+    int nesting_ = 0;
+};
+
+// "#rgb", "rgba", "rrggbb" or "rrggbbaa" (white space around and one '#'
+// allowed); anything else is not a colour.
+std::optional<Color> parse_hex_color(std::u32string_view spec);
+
+}  // namespace corvanth::math

@@ -1,0 +1,51 @@
+// Radicals: the sign sized to the radicand, the rule over it, an optional index.
+#include <utility>
+
+#include "constructions.hpp"
+
+namespace corvanth::math {
+
+Layout make_radical(const EngineFaces& faces, Layout&& radicand, std::optional<Layout> index,
+                    float size) {
+    const MathConstants k = faces.math->constants(size);
+    const float gap = k.radical_vertical_gap;
+    const float thickness = k.radical_rule_thickness;
+
+    const MathFont* face = faces.math.get();
+    std::uint32_t glyph = face->glyph(U'\u221A');
+    if (glyph == 0 && faces.secondary && faces.secondary->glyph(U'\u221A') != 0) {
+        face = faces.secondary.get();
+        glyph = face->glyph(U'\u221A');
+    }
+    const std::uint32_t sign =
+        face->vertical_variant(glyph, size, thickness + gap + radicand.height + radicand.depth);
+    const float advance = face->advance(sign, size);
+    const GlyphBounds bounds = face->bounds(sign, size);
+
+    const float top = thickness + gap + radicand.height;  // the rule's top above the baseline
+    const float x_shift =
+        index ? max_metric(0.0f, index->width + k.radical_kern_before_degree +
+                                     k.radical_kern_after_degree)
+              : 0.0f;
+
+    Layout out;
+    out.width = x_shift + advance + radicand.width;
+    out.height = k.radical_extra_ascender + top;
+    out.depth = max_metric(radicand.depth, (bounds.ymax - bounds.ymin) - top);
+    // The sign is a path even when it is the nominal glyph: its top must
+    // meet the rule exactly.
+    out.draws.push_back(fill_draw(face->outline(sign, x_shift, bounds.ymax - top, size)));
+    const float rule_left = x_shift + advance;
+    out.draws.push_back(
+        fill_draw(rect_path(rule_left, -top, rule_left + radicand.width, -(gap + radicand.height))));
+    place(out.draws, std::move(radicand), rule_left, 0);
+    if (index) {
+        const float x = max_metric(
+            0.0f, x_shift - max_metric(0.0f, k.radical_kern_after_degree) - index->width);
+        const float y = -(index->depth + top * k.radical_degree_bottom_raise);
+        place(out.draws, std::move(*index), x, y);
+    }
+    return out;
+}
+
+}  // namespace corvanth::math
