@@ -87,12 +87,13 @@ constexpr char32_t shift(char32_t c, char32_t first, char32_t start) {
 }
 
 constexpr auto kBodySymbols = [] {
-    std::array<char32_t, 40> symbols{
+    // Sized by its contents, so no zero can pad it.
+    auto symbols = std::to_array<char32_t>({
         U'!', U'%', U'\'', U'(', U')', U'+', U',', U'.', U'/', U':',
         U';', U'<', U'=', U'>', U'?', U'[', U'\\', U']', U'|',
         0x00AC, 0x00B0, 0x00B1, 0x00B7, 0x00D7, 0x00F7, 0x2026, 0x2032, 0x2033, 0x2190,
         0x2192, 0x2194, 0x2202, 0x2212, 0x221E, 0x2248, 0x2260, 0x2261, 0x2264, 0x2265,
-    };
+    });
     std::sort(symbols.begin(), symbols.end());
     return symbols;
 }();
