@@ -84,10 +84,10 @@ def build():
     scene = cc.Scene(WIDTH, HEIGHT)
     scene.add_path([(0, 0), (WIDTH, 0), (WIDTH, HEIGHT), (0, HEIGHT)], fill_color=(255,) * 4,
                    close=True)
-    title = "A line of 200,000 points, 3,000 markers and a heatmap"
+    title = r"A line of 200,000 points $y = \sin(2\pi f t)\,e^{-t/\tau}$, markers and a heatmap"
     size = 13.0
-    scene.add_text((WIDTH - scene.measure_text(title, size, "bold")) / 2,
-                   layout.suptitle.y1 - 6, title, size, BLACK, "bold")
+    width, _, _ = scene.measure_math(title, size, "bold")
+    scene.add_math((WIDTH - width) / 2, layout.suptitle.y1 - 6, title, size, BLACK, "bold")
     left, right = layout.axes
     line_and_scatter(scene, left.plot)
     heatmap(scene, right.plot, right.cbar)

@@ -1,0 +1,69 @@
+"""A page of math labels in both math font sets: scripts, fractions,
+radicals, big operators, delimiters, matrices, cases, accents, colour,
+Greek and styled alphabets. Writes math_gallery.png and .svg."""
+
+import pathlib
+import sys
+
+import _corvanth_core as cc
+
+LABELS = [
+    r"Energy $E = mc^2$ (J)",
+    r"$x_i^2 + y_{i,j}^{n+1} - z^{a}^{b}$",
+    r"$\sum_{i=1}^{n} x_i^2$ and $\frac{a}{b}$",
+    r"$\displaystyle\sum_{k=0}^{\infty} \frac{x^k}{k!} = e^x$",
+    r"$\int_0^1 f(x)\,dx \quad \oint_C \vec{F}\cdot d\vec{r}$",
+    r"$\sqrt{2}\ \sqrt[3]{x+1}\ \sqrt{\frac{a}{b}}$",
+    r"$\left( \frac{\partial f}{\partial x} \right)^2 + \left[ \frac{1}{1+\frac{1}{x}} \right]$",
+    r"$\binom{n}{k} = \frac{n!}{k!\,(n-k)!}$",
+    r"$\begin{pmatrix} a & b \\ c & d \end{pmatrix} \begin{bmatrix} 1 & 0 \\ 0 & 1 \end{bmatrix} \begin{vmatrix} x & y \\ z & w \end{vmatrix}$",
+    r"$|x| = \begin{cases} x & x \geq 0 \\ -x & x < 0 \end{cases}$",
+    r"$\hat{a}\ \bar{b}\ \tilde{c}\ \vec{v}\ \dot{x}\ \ddot{y}\ \widehat{abc}\ \overline{xyz}$",
+    r"$\alpha\beta\gamma\delta\epsilon\ \Gamma\Delta\Theta\Lambda\Sigma\Omega\ \varphi\vartheta$",
+    r"$\mathbb{R}^n\ \mathcal{L}\ \mathfrak{g}\ \mathbf{v}\ \mathsf{A}\ \mathtt{code}\ \mathrm{d}x$",
+    r"$\textcolor{#d62728}{red} + \textcolor{#1f77b4}{blue} = \colorbox{#ffdd55}{x^2}$",
+    r"$\lim_{x \to 0} \frac{\sin x}{x} = 1,\ \log_2 n,\ \max_{i} a_i$",
+    r"$\prod_{p} \frac{1}{1-p^{-s}} \leq \bigcup_{i} A_i \cap B \neq \emptyset$",
+    r"$a \pm b \times c \div d \approx e \equiv f \propto g \rightarrow \infty$",
+    r"$\langle \psi | \phi \rangle\ \lfloor x \rfloor\ \lceil y \rceil\ \left\{ z \right\}$",
+    r"$p(x) = \frac{1}{\sigma\sqrt{2\pi}} e^{-\frac{(x-\mu)^2}{2\sigma^2}}$",
+    r"$\text{mean } \bar{x} = \frac{1}{N}\sum x_i$ and $\operatorname{Var}(x)$",
+    r"Cost: \$5 per $\mathrm{m}^2$, $T \approx 300\,\mathrm{K}$",
+    r"$\nabla \times \vec{B} = \mu_0 \vec{J} + \mu_0\epsilon_0 \frac{\partial \vec{E}}{\partial t}$",
+]
+
+SIZE = 13.0
+ROW = 34.0
+COLUMN = 400.0
+WIDTH = 2 * COLUMN + 40
+
+
+def build():
+    height = 60 + ROW * len(LABELS)
+    scene = cc.Scene(WIDTH, height)
+    scene.add_path([(0, 0), (WIDTH, 0), (WIDTH, height), (0, height)], fill_color=(255,) * 4,
+                   close=True)
+    for column, fontset in enumerate(("sans", "stix")):
+        cc.set_mathtext_fontset(fontset)
+        x = 20 + column * (COLUMN + 10)
+        scene.add_text(x, 30, f'math font set "{fontset}"', 14.0, (0, 0, 0, 255), "bold")
+        for row, label in enumerate(LABELS):
+            y = 70 + row * ROW
+            width, ascent, depth = scene.measure_math(label, SIZE)
+            # The box the label measures, behind it, to show that measuring
+            # and drawing agree.
+            scene.add_path([(x, y - ascent), (x + width, y - ascent), (x + width, y + depth),
+                            (x, y + depth)], fill_color=(235, 242, 250, 255), close=True)
+            scene.add_math(x, y, label, SIZE)
+    cc.set_mathtext_fontset("sans")
+    return scene
+
+
+if __name__ == "__main__":
+    out = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "out")
+    out.mkdir(parents=True, exist_ok=True)
+    scene = build()
+    png, svg = out / "math_gallery.png", out / "math_gallery.svg"
+    png.write_bytes(scene.to_png(dpi=150.0))
+    svg.write_text(scene.to_svg(dpi=150.0), encoding="utf-8")
+    print(f"wrote {png} and {svg}")
