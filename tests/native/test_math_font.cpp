@@ -431,10 +431,11 @@ TEST(MathFontTables, MalformedTablesReadAsAbsent) {
         }(),
         {{0, coverage_glyphs({3})}});
     const MathFont bad_italics(face_with_math(math_table({}, with_children(Bytes(8, 0), {{0, italics}}), {})));
-    // The MathKern claims 3 heights but holds one height and two kerns.
+    // The MathKern claims 2 heights (and so 3 kerns) but holds two heights
+    // and one kern.
     BigEndian kern_head;
     kern_head.u16(0).u16(1).zeros(8);
-    const Bytes bad_kern = BigEndian().u16(3).i16(10).u16(0).i16(1).u16(0).i16(2).u16(0).bytes;
+    const Bytes bad_kern = BigEndian().u16(2).i16(10).u16(0).i16(20).u16(0).i16(7).u16(0).bytes;
     const Bytes kern_info = with_children(kern_head.bytes, {{0, coverage_glyphs({3})}, {4, bad_kern}});
     const MathFont bad_kerns(face_with_math(math_table({}, with_children(Bytes(8, 0), {{6, kern_info}}), {})));
     // Coverage format 7 does not exist.
@@ -443,8 +444,20 @@ TEST(MathFontTables, MalformedTablesReadAsAbsent) {
     const Bytes vars = with_children(var_head.bytes, {{2, BigEndian().u16(7).u16(1).u16(3).bytes},
                                                       {10, BigEndian().u16(0).u16(1).u16(9).u16(100).bytes}});
     const MathFont bad_coverage(face_with_math(math_table({}, {}, vars)));
+    // Coverage gives glyph 3 index 1, past the italic info's count of 1
+    // (a second record follows all the same).
+    const Bytes short_count = with_children(
+        [] {
+            BigEndian t;
+            t.u16(0).u16(1);
+            value_record(t, 120);
+            value_record(t, 77);
+            return t.bytes;
+        }(),
+        {{0, coverage_glyphs({2, 3})}});
+    const MathFont past_count(face_with_math(math_table({}, with_children(Bytes(8, 0), {{0, short_count}}), {})));
 
-    for (const MathFont* font : {&bad_italics, &bad_kerns, &bad_coverage}) {
+    for (const MathFont* font : {&bad_italics, &bad_kerns, &bad_coverage, &past_count}) {
         ASSERT_TRUE(font->has_math());
         EXPECT_EQ(font->italic(3, 1000), 0);
         EXPECT_EQ(font->math_kern(3, Corner::TopRight, 0, 1000), 0);
