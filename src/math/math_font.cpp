@@ -1,0 +1,287 @@
+#include "math_font.hpp"
+
+#include <hb.h>
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+
+#include "char_map.hpp"
+#include "hb_face.hpp"
+#include "math_table.hpp"
+
+namespace corvanth::math {
+
+namespace {
+
+constexpr hb_tag_t kMath = HB_TAG('M', 'A', 'T', 'H');
+
+// The MathValueRecord lengths of MathConstants the engine reads: byte
+// offset, and the value in ems taken when the face has no MATH table.
+struct LengthConstant {
+    float MathConstants::*member;
+    std::uint16_t offset;
+    float fallback_em;
+};
+constexpr LengthConstant kLengthConstants[] = {
+    {&MathConstants::axis_height, 12, 0.25f},
+    {&MathConstants::subscript_shift_down, 24, 0.15f},
+    {&MathConstants::subscript_top_max, 28, 0.4f},
+    {&MathConstants::subscript_baseline_drop_min, 32, 0.05f},
+    {&MathConstants::superscript_shift_up, 36, 0.45f},
+    {&MathConstants::superscript_bottom_min, 44, 0.125f},
+    {&MathConstants::superscript_baseline_drop_max, 48, 0.3f},
+    {&MathConstants::sub_superscript_gap_min, 52, 0.2f},
+    {&MathConstants::superscript_bottom_max_with_subscript, 56, 0.35f},
+    {&MathConstants::space_after_script, 60, 0.04f},
+    {&MathConstants::upper_limit_gap_min, 64, 0.1f},
+    {&MathConstants::upper_limit_baseline_rise_min, 68, 0.15f},
+    {&MathConstants::lower_limit_gap_min, 72, 0.1f},
+    {&MathConstants::lower_limit_baseline_drop_min, 76, 0.3f},
+    {&MathConstants::fraction_numerator_shift_up, 120, 0.4f},
+    {&MathConstants::fraction_denominator_shift_down, 128, 0.4f},
+    {&MathConstants::fraction_numerator_gap_min, 136, 0.04f},
+    {&MathConstants::fraction_rule_thickness, 144, 0.04f},
+    {&MathConstants::fraction_denominator_gap_min, 148, 0.04f},
+    {&MathConstants::radical_vertical_gap, 188, 0.05f},
+    {&MathConstants::radical_rule_thickness, 196, 0.04f},
+    {&MathConstants::radical_extra_ascender, 200, 0.04f},
+    {&MathConstants::radical_kern_before_degree, 204, 0.05f},
+    {&MathConstants::radical_kern_after_degree, 208, -0.1f},
+};
+// The int16 and UFWORD fields.
+constexpr std::size_t kScriptPercentScaleDown = 0;
+constexpr std::size_t kScriptScriptPercentScaleDown = 2;
+constexpr std::size_t kDisplayOperatorMinHeight = 6;  // UFWORD
+constexpr std::size_t kRadicalDegreeBottomRaisePercent = 212;
+
+constexpr float kScriptScaleFallback = 0.7f;
+constexpr float kScriptScriptScaleFallback = 0.5f;
+constexpr float kDisplayOperatorMinHeightFallbackEm = 1.4f;
+constexpr float kRadicalDegreeBottomRaiseFallback = 0.6f;
+
+// Outlines: HarfBuzz hands each point in font units (the font's scale is its
+// units per em); the sink maps it into the scene. Nothing may unwind through
+// HarfBuzz, so a failure to grow the path is kept and rethrown afterwards.
+struct OutlineSink {
+    PathData* path;
+    double origin_x, origin_y, k;
+    std::exception_ptr error;
+
+    Point map(float x, float y) const { return {origin_x + k * double(x), origin_y - k * double(y)}; }
+    template <typename Add>
+    void add(Add&& add_element) noexcept {
+        if (error) return;
+        try {
+            add_element();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+};
+
+void outline_move(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) noexcept {
+    auto& sink = *static_cast<OutlineSink*>(data);
+    sink.add([&] { sink.path->move_to(sink.map(x, y)); });
+}
+void outline_line(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) noexcept {
+    auto& sink = *static_cast<OutlineSink*>(data);
+    sink.add([&] { sink.path->line_to(sink.map(x, y)); });
+}
+void outline_quad(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float cx, float cy, float x, float y,
+                  void*) noexcept {
+    auto& sink = *static_cast<OutlineSink*>(data);
+    sink.add([&] { sink.path->quad_to(sink.map(cx, cy), sink.map(x, y)); });
+}
+void outline_cubic(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float c1x, float c1y, float c2x, float c2y,
+                   float x, float y, void*) noexcept {
+    auto& sink = *static_cast<OutlineSink*>(data);
+    sink.add([&] { sink.path->cubic_to(sink.map(c1x, c1y), sink.map(c2x, c2y), sink.map(x, y)); });
+}
+void outline_close(hb_draw_funcs_t*, void* data, hb_draw_state_t*, void*) noexcept {
+    auto& sink = *static_cast<OutlineSink*>(data);
+    sink.add([&] { sink.path->close(); });
+}
+
+hb_draw_funcs_t* outline_funcs() {
+    static hb_draw_funcs_t* const funcs = [] {
+        hb_draw_funcs_t* f = hb_draw_funcs_create();
+        hb_draw_funcs_set_move_to_func(f, outline_move, nullptr, nullptr);
+        hb_draw_funcs_set_line_to_func(f, outline_line, nullptr, nullptr);
+        hb_draw_funcs_set_quadratic_to_func(f, outline_quad, nullptr, nullptr);
+        hb_draw_funcs_set_cubic_to_func(f, outline_cubic, nullptr, nullptr);
+        hb_draw_funcs_set_close_path_func(f, outline_close, nullptr, nullptr);
+        hb_draw_funcs_make_immutable(f);
+        return f;
+    }();
+    return funcs;
+}
+
+// Bounding boxes: the extremes of every point of the outline, control points
+// included. That is the box the format stores for glyf glyphs and the one
+// HarfBuzz reports for CFF glyphs; it differs from the ink only where a curve
+// bulges past its end points without a point at the extreme, which font
+// makers avoid.
+struct BoundsSink {
+    float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+    bool any = false;
+
+    void add(float x, float y) noexcept {
+        if (!any) {
+            xmin = xmax = x;
+            ymin = ymax = y;
+            any = true;
+            return;
+        }
+        xmin = std::min(xmin, x);
+        xmax = std::max(xmax, x);
+        ymin = std::min(ymin, y);
+        ymax = std::max(ymax, y);
+    }
+};
+
+void bounds_point(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) noexcept {
+    static_cast<BoundsSink*>(data)->add(x, y);
+}
+void bounds_quad(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float cx, float cy, float x, float y,
+                 void*) noexcept {
+    auto* sink = static_cast<BoundsSink*>(data);
+    sink->add(cx, cy);
+    sink->add(x, y);
+}
+void bounds_cubic(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float c1x, float c1y, float c2x, float c2y,
+                  float x, float y, void*) noexcept {
+    auto* sink = static_cast<BoundsSink*>(data);
+    sink->add(c1x, c1y);
+    sink->add(c2x, c2y);
+    sink->add(x, y);
+}
+
+hb_draw_funcs_t* bounds_funcs() {
+    static hb_draw_funcs_t* const funcs = [] {
+        hb_draw_funcs_t* f = hb_draw_funcs_create();
+        hb_draw_funcs_set_move_to_func(f, bounds_point, nullptr, nullptr);
+        hb_draw_funcs_set_line_to_func(f, bounds_point, nullptr, nullptr);
+        hb_draw_funcs_set_quadratic_to_func(f, bounds_quad, nullptr, nullptr);
+        hb_draw_funcs_set_cubic_to_func(f, bounds_cubic, nullptr, nullptr);
+        hb_draw_funcs_make_immutable(f);
+        return f;
+    }();
+    return funcs;
+}
+
+}  // namespace
+
+// Everything is made in the constructor and only read afterwards. The font
+// bytes are shared, not copied; tables are HarfBuzz blobs over them.
+struct MathFont::Parsed {
+    FontData font;
+    HbFace face;
+    bool usable = false;
+    float upem = 0;
+    HbFont hb_font;                  // scale = units per em: answers in font units
+    std::optional<CharMap> char_map;  // only for a usable face
+    std::optional<HbTable> math_blob;
+    MathTable math;
+
+    explicit Parsed(FontData data) : font(std::move(data)), face(open_face(font)) {
+        usable = face_is_usable(face.get());
+        if (!usable) return;
+        upem = float(corvanth::units_per_em(face.get()));
+        hb_font.reset(hb_font_create(face.get()));
+        const int scale = int(corvanth::units_per_em(face.get()));
+        hb_font_set_scale(hb_font.get(), scale, scale);
+        hb_font_make_immutable(hb_font.get());
+        char_map.emplace(face.get());
+        math_blob.emplace(face.get(), kMath);
+        if (math_blob->present()) math = MathTable(math_blob->bytes());
+    }
+
+    float scale(float size) const { return size / upem; }
+};
+
+MathFont::MathFont(FontData font) : parsed_(std::make_unique<Parsed>(std::move(font))) {}
+MathFont::~MathFont() = default;
+
+const FontData& MathFont::font() const { return parsed_->font; }
+bool MathFont::usable() const { return parsed_->usable; }
+bool MathFont::has_math() const { return parsed_->usable && parsed_->math.present(); }
+float MathFont::units_per_em() const { return parsed_->upem; }
+
+std::uint32_t MathFont::glyph(char32_t c) const {
+    return parsed_->usable ? parsed_->char_map->glyph_for(c) : 0;
+}
+
+float MathFont::advance(std::uint32_t glyph, float size) const {
+    if (!parsed_->usable) return 0;
+    return float(hb_font_get_glyph_h_advance(parsed_->hb_font.get(), glyph)) * parsed_->scale(size);
+}
+
+GlyphBounds MathFont::bounds(std::uint32_t glyph, float size) const {
+    if (!parsed_->usable) return {};
+    BoundsSink sink;
+    hb_font_get_glyph_shape(parsed_->hb_font.get(), glyph, bounds_funcs(), &sink);
+    if (!sink.any) return {};
+    const float k = parsed_->scale(size);
+    return {sink.xmin * k, sink.ymin * k, sink.xmax * k, sink.ymax * k};
+}
+
+float MathFont::italic(std::uint32_t glyph, float size) const {
+    if (!has_math()) return 0;
+    const auto value = parsed_->math.italic_correction(glyph);
+    return value ? float(*value) * parsed_->scale(size) : 0.0f;
+}
+
+float MathFont::math_kern(std::uint32_t glyph, Corner corner, float height, float size) const {
+    if (!has_math()) return 0;
+    return parsed_->math.kern(glyph, int(corner)).at(height, parsed_->scale(size));
+}
+
+std::uint32_t MathFont::vertical_variant(std::uint32_t glyph, float size, float target) const {
+    if (!has_math()) return glyph;
+    const GlyphVariants variants = parsed_->math.vertical_variants(glyph);
+    if (variants.count() == 0) return glyph;
+    const float k = parsed_->scale(size);
+    for (std::size_t i = 0; i < variants.count(); ++i)
+        if (float(variants.advance(i)) * k >= target) return variants.glyph(i);
+    return variants.glyph(variants.count() - 1u);
+}
+
+PathData MathFont::outline(std::uint32_t glyph, double origin_x, double origin_y, float size) const {
+    PathData path;
+    if (!parsed_->usable) return path;
+    OutlineSink sink{&path, origin_x, origin_y, double(size) / double(parsed_->upem), nullptr};
+    hb_font_get_glyph_shape(parsed_->hb_font.get(), glyph, outline_funcs(), &sink);
+    if (sink.error) std::rethrow_exception(sink.error);
+    return path;
+}
+
+MathConstants MathFont::constants(float size) const {
+    MathConstants c;
+    if (!has_math() || !parsed_->math.has_constants()) {
+        // The defaults of MathConstants hold the three percentages.
+        c.script_scale = kScriptScaleFallback;
+        c.script_script_scale = kScriptScriptScaleFallback;
+        c.radical_degree_bottom_raise = kRadicalDegreeBottomRaiseFallback;
+        c.display_operator_min_height = kDisplayOperatorMinHeightFallbackEm * size;
+        for (const LengthConstant& constant : kLengthConstants) c.*constant.member = constant.fallback_em * size;
+        return c;
+    }
+    const FontTable& table = parsed_->math.constants();
+    const float k = parsed_->scale(size);
+    const std::int16_t script = table.i16(kScriptPercentScaleDown);
+    const std::int16_t script_script = table.i16(kScriptScriptPercentScaleDown);
+    const std::uint16_t display_min = table.u16(kDisplayOperatorMinHeight);
+    c.script_scale = script > 0 ? float(script) / 100.0f : kScriptScaleFallback;
+    c.script_script_scale = script_script > 0 ? float(script_script) / 100.0f : kScriptScriptScaleFallback;
+    c.display_operator_min_height =
+        display_min > 0 ? float(display_min) * k : kDisplayOperatorMinHeightFallbackEm * size;
+    // A MathValueRecord is the value then a device table offset, which is
+    // not applied.
+    for (const LengthConstant& constant : kLengthConstants)
+        c.*constant.member = float(table.i16(constant.offset)) * k;
+    c.radical_degree_bottom_raise = float(table.i16(kRadicalDegreeBottomRaisePercent)) / 100.0f;
+    return c;
+}
+
+}  // namespace corvanth::math
