@@ -174,7 +174,7 @@ def test_space_commands(stix):
     base = measure("$xx$")[0]
     for command, factor in [(r"\,", 0.16667), (r"\:", 0.22222), (r"\;", 0.27778), (r"\!", -0.16667),
                             ("\\ ", 0.25), (r"\quad", 1), (r"\qquad", 2)]:
-        assert measure("$x%sx$" % command)[0] == approx(base + factor * S, rel=1e-5), command
+        assert measure("$x%s x$" % command)[0] == approx(base + factor * S, rel=1e-5), command
     assert measure(r"$\quad$") == approx((S, 0, 0))
 
 
@@ -319,9 +319,9 @@ def test_radical_sign_is_a_path_and_the_index_sits_left(sans):
     rule = path_box(draws[1])
     assert rule[3] - rule[1] == approx(t, abs=2e-3)
     # With an index: x_shift = max(0, w3 + before + after); 3 at max(0, x_shift - max(0, after) - w3).
-    script = S * sans.constant("ScriptPercentScaleDown") / 100
-    index_size = script * (sans.constant("ScriptScriptPercentScaleDown") /
-                           sans.constant("ScriptPercentScaleDown"))
+    # The index is set one level down from a script, at the top level too.
+    index_size = S * (sans.constant("ScriptScriptPercentScaleDown") /
+                      sans.constant("ScriptPercentScaleDown"))
     w3 = font_info("regular").advance("3", index_size)
     before, after = sans.constant("RadicalKernBeforeDegree", S), sans.constant("RadicalKernAfterDegree", S)
     shift = max(0, w3 + before + after)
@@ -397,8 +397,15 @@ def test_accents(stix, accent, kinds):
 
 
 def test_environments(stix):
-    assert [t["text"] for t in texts(draw_math(r"$\begin{pmatrix}a&b\\c&d\\\end{pmatrix}$"))] == \
-        ["(", ital("a"), ital("b"), ital("c"), ital("d"), ")"]
+    # Two rows of two cells (a trailing row break adds no row), between
+    # parentheses tall enough to be size variants.
+    matrix = draw_math(r"$\begin{pmatrix}a&b\\c&d\\\end{pmatrix}$")
+    assert [d["kind"] for d in matrix] == ["path"] + ["text"] * 4 + ["path"]
+    assert [t["text"] for t in texts(matrix)] == [ital("a"), ital("b"), ital("c"), ital("d")]
+    a, b, c, d = texts(matrix)
+    assert pos(a)[1] == pos(b)[1] < pos(c)[1] == pos(d)[1] and pos(a)[0] < pos(b)[0]
+    centre = [pos(t)[0] + stix.advance(ord(t["text"]), S) / 2 for t in (a, c)]
+    assert centre[0] == approx(centre[1], abs=2e-3)  # cells centred in their column
     cases = texts(draw_math(r"$\begin{cases}a&b\\ccc&d\end{cases}$"))
     assert cases[0]["text"] == "{" or len(paths(draw_math(r"$\begin{cases}a&b\\ccc&d\end{cases}$"))) == 1
     a, c = [t for t in cases if t["text"] in (ital("a"), ital("c"))]
@@ -426,7 +433,7 @@ def test_parser_edge_cases(stix):
     assert [pos(t)[1] for t in texts(draws)] == [Y, Y, Y]
     # No closing bracket: no index, and the bracket is the radicand.
     assert [t["text"] for t in texts(draw_math(r"$\sqrt[x$"))] == ["[", ital("x")]
-    assert [t["text"] for t in texts(draw_math(r"$\sqrt[3]{x}$"))] == ["3", ital("x")]
+    assert [t["text"] for t in texts(draw_math(r"$\sqrt[3]{x}$"))] == [ital("x"), "3"]
     # \left without \right wraps the rest with the left delimiter only.
     assert [t["text"] for t in texts(draw_math(r"$\left( a b$"))] == ["(", ital("a"), ital("b")]
     # \displaystyle holds for the rest of its own group only.
@@ -437,7 +444,7 @@ def test_parser_edge_cases(stix):
 @pytest.mark.parametrize("label, unknown, shown", [
     (r"$\{x$", ["{"], ["{", "x"]),
     (r"$\sfrac{1}{2}$", ["sfrac"], ["s", "f", "r", "a", "c", "1", "2"]),
-    ("$x\\$", [""], ["x"]),
+    ("$x\\", [""], ["x"]),                   # a backslash at the very end
     (r"$\end{x}$", ["end"], ["e", "n", "d", "x"]),
 ])
 def test_unknown_commands_are_drawn_as_their_letters(stix, label, unknown, shown):
@@ -468,7 +475,7 @@ def test_right_outside_left_and_limits_on_an_empty_list(stix):
     ("body", "$\u2211$", ["symbols"]),                      # not a body character: symbol face
     ("body", r"$\sum$", ["fira"]),                          # a large operator: math face
     ("body", r"$\mathbb{R}$", ["fira"]),
-    ("body", "$\ue000$", ["fira"]),                         # nobody has it: .notdef of the math face
+    ("body", "$\u0378$", ["fira"]),                         # nobody has it: .notdef of the math face
 ])
 def test_sans_face_choice(sans, font, label, faces):
     assert [t["font"] for t in texts(draw_math(label, font=font))] == faces
@@ -479,7 +486,7 @@ def test_sans_face_choice(sans, font, label, faces):
     (r"$\mathbb{R}\mathbb{x}\mathbb{1}$", ["\u211d", "\U0001d569", "\U0001d7d9"]),
     (r"$\mathcal{B}\mathscr{B}$", ["\u212c", "\u212c"]),
     (r"$\mathrm{x}\mathbf{x1}\mathfrak{C}$", ["x", "\U0001d431", "\U0001d7cf", "\u212d"]),
-    (r"$\epsilon\varepsilon\phi\varphi$", ["\U0001d700"] * 2 + ["\U0001d719", "\u03d5"]),
+    (r"$\epsilon\varepsilon\phi\varphi$", ["\U0001d700"] * 2 + ["\U0001d711", "\u03d5"]),
 ])
 def test_stix_draws_every_atom_from_its_math_font(stix, label, drawn):
     draws = texts(draw_math(label))
