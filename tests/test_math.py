@@ -402,13 +402,13 @@ def test_environments(stix):
     matrix = draw_math(r"$\begin{pmatrix}a&b\\c&d\\\end{pmatrix}$")
     assert [d["kind"] for d in matrix] == ["path"] + ["text"] * 4 + ["path"]
     assert [t["text"] for t in texts(matrix)] == [ital("a"), ital("b"), ital("c"), ital("d")]
-    a, b, c, d = texts(matrix)
-    assert pos(a)[1] == pos(b)[1] < pos(c)[1] == pos(d)[1] and pos(a)[0] < pos(b)[0]
-    centre = [pos(t)[0] + stix.advance(ord(t["text"]), S) / 2 for t in (a, c)]
+    m11, m12, m21, m22 = texts(matrix)
+    assert pos(m11)[1] == pos(m12)[1] < pos(m21)[1] == pos(m22)[1] and pos(m11)[0] < pos(m12)[0]
+    centre = [pos(t)[0] + stix.advance(ord(t["text"]), S) / 2 for t in (m11, m21)]
     assert centre[0] == approx(centre[1], abs=2e-3)  # cells centred in their column
     cases = texts(draw_math(r"$\begin{cases}a&b\\ccc&d\end{cases}$"))
     assert cases[0]["text"] == "{" or len(paths(draw_math(r"$\begin{cases}a&b\\ccc&d\end{cases}$"))) == 1
-    a, c = [t for t in cases if t["text"] in (ital("a"), ital("c"))]
+    a, c = [t for t in cases if t["text"] in (ital("a"), ital("c"))][:2]
     assert pos(a)[0] == pos(c)[0]  # left-aligned cells
     assert [t["text"] for t in texts(draw_math(r"$\begin{foo}a\end{foo}$"))] == [ital("a")]
     # A bare grid is centred on the math axis.
