@@ -69,8 +69,11 @@ def main():
         measure_us, add_us = ours(label)
         line = f"{name:11s} measure_math {measure_us:7.2f} us  add_math {add_us:7.2f} us"
         if peer is not None:
-            theirs = peer(label)
-            line += f"  matplotlib {theirs:8.1f} us: {theirs / measure_us:6.1f}x / {theirs / add_us:6.1f}x"
+            try:
+                theirs = peer(label)
+                line += f"  matplotlib {theirs:8.1f} us: {theirs / measure_us:6.1f}x / {theirs / add_us:6.1f}x"
+            except ValueError:  # its mathtext has no matrix environments
+                line += "  matplotlib cannot parse it"
         print(line, flush=True)
     scene = cc.Scene(400, 300)
     start = time.perf_counter()
