@@ -567,3 +567,14 @@ def test_measuring_from_many_threads_agrees(stix):
 def test_argument_errors_name_the_parameter(call, message):
     with pytest.raises(TypeError, match=message):
         call(cc.Scene(10, 10))
+
+
+@pytest.mark.parametrize("label, shown", [
+    (r"$\left\{ x \right\}$", ["{", "\U0001d465", "}"]),
+    (r"$\left\| x \right\Vert$", ["|", "\U0001d465", "\u2016"]),
+    (r"$\left\langle x \right\rangle$", ["\u27e8", "\U0001d465", "\u27e9"]),
+    (r"$\left< x \right\foo$", ["<", "\U0001d465"]),  # any character; an unknown name is no delimiter
+])
+def test_delimiters_by_name_are_not_unknown_commands(stix, label, shown):
+    assert [t["text"] for t in texts(draw_math(label))] == shown
+    assert cc.Scene(1, 1).math_unknown_commands(label, S) == []
