@@ -73,6 +73,22 @@ struct Renderer {
     void text(const TextNode& node) {
         const auto x = static_cast<float>(node.x), y = static_cast<float>(node.y);
         if (!std::isfinite(x) || !std::isfinite(y)) return;
+        // Runs in several faces (fallback) are separate words to a text
+        // extractor, which drops the spaces between them; the node as a
+        // whole extracts as the text of its runs.
+        std::size_t drawn_runs = 0;
+        std::string whole;
+        for (const GlyphRun& run : node.runs) {
+            whole += run.text;
+            if (!run.glyphs.empty()) ++drawn_runs;
+        }
+        const bool replaced = drawn_runs > 1;
+        if (replaced) doc.begin_replacement_text(whole);
+        draw_runs(node, x, y);
+        if (replaced) doc.end_replacement_text();
+    }
+
+    void draw_runs(const TextNode& node, float x, float y) {
         for (const GlyphRun& run : node.runs) {
             if (run.glyphs.empty()) continue;
             const std::uint32_t font = font_handle(run.font);

@@ -311,6 +311,7 @@ void Document::draw_glyphs(float x, float y, std::uint32_t font, float size,
         if (!embedded.use_glyph(g.glyph, own)) mapped = false;
     }
 
+    if (in_replacement_) mapped = true;  // the enclosing span gives the text
     set_fill_color(color);
     set_alpha(color.a / 255.0f, state().alpha_known ? state().stroke_alpha : 1.0f);
     std::string& out = canvas().content;
@@ -364,6 +365,20 @@ void Document::draw_glyphs(float x, float y, std::uint32_t font, float size,
     if (!mapped) out += "EMC\n";
 }
 
+void Document::begin_replacement_text(std::string_view text) {
+    if (in_replacement_) throw std::logic_error("PDF surface: replacement text spans do not nest");
+    std::string& out = canvas().content;
+    out += "/Span <</ActualText <FEFF";
+    append_utf16_hex(out, text);
+    out += ">>> BDC\n";
+    in_replacement_ = true;
+}
+
+void Document::end_replacement_text() {
+    canvas().content += "EMC\n";
+    in_replacement_ = false;
+}
+
 std::uint32_t Document::add_image(const std::uint8_t* rgba, std::uint32_t width,
                                   std::uint32_t height) {
     const std::size_t count = std::size_t(width) * height;
@@ -398,6 +413,8 @@ std::uint32_t Document::add_image(const std::uint8_t* rgba, std::uint32_t width,
 }
 
 void Document::draw_image(std::uint32_t image, float width, float height) {
+    // Images are painted with the fill alpha: the image's own alpha only.
+    set_alpha(1.0f, state().alpha_known ? state().stroke_alpha : 1.0f);
     save();
     std::string& out = canvas().content;
     append_real(out, width);

@@ -81,7 +81,14 @@ public:
     // per distinct buffer and face index: callers keep the cache.
     std::optional<std::uint32_t> add_font(const FontData& font);
 
+    // Content up to end_replacement_text() extracts as `text` (an ActualText
+    // span); glyph runs inside write no span of their own.
+    void begin_replacement_text(std::string_view text);
+    void end_replacement_text();
+
     // Glyphs from (x, y) in the font at `size` points, filled with `color`.
+    // Where the font's Unicode map cannot give the run's text (a glyph that
+    // stands for other text elsewhere), the run extracts as `text`.
     void draw_glyphs(float x, float y, std::uint32_t font, float size, std::string_view text,
                      std::span<const GlyphPlacement> glyphs, Color color);
 
@@ -133,6 +140,7 @@ private:
     std::vector<std::uint32_t> images_;  // object numbers of /I{n}
     std::vector<std::uint32_t> forms_;   // object numbers of /X{n}
     std::optional<std::string> figure_alt_;
+    bool in_replacement_ = false;
     bool has_metadata_ = false;
     std::optional<std::string> title_;
     std::string producer_, language_;
