@@ -18,32 +18,36 @@ void append_shortest_fixed(std::string& out, Float value) {
     char buffer[64];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    const std::size_t e = text.find('e');
-    std::string_view mantissa = text.substr(0, e);
-    int exponent = 0;
-    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
-                    exponent);
-    if (!mantissa.empty() && mantissa.front() == '-') {
+    const char* p = buffer;
+    const char* const end = result.ptr;
+    if (*p == '-') {
         out += '-';
-        mantissa.remove_prefix(1);
+        ++p;
     }
-    std::string digits;
-    for (const char ch : mantissa)
-        if (ch != '.') digits += ch;
+    // "d[.ddd]e[+-]xx": at most 17 significant digits.
+    char digits[24];
+    std::size_t count = 0;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.') digits[count++] = *p;
+    int exponent = 0;
+    if (p < end) {
+        ++p;
+        if (*p == '+') ++p;
+        std::from_chars(p, end, exponent);
+    }
     // value = 0.digits * 10^(exponent + 1)
     const int point = exponent + 1;
     if (point <= 0) {
         out += "0.";
         out.append(static_cast<std::size_t>(-point), '0');
-        out += digits;
-    } else if (static_cast<std::size_t>(point) >= digits.size()) {
-        out += digits;
-        out.append(static_cast<std::size_t>(point) - digits.size(), '0');
+        out.append(digits, count);
+    } else if (static_cast<std::size_t>(point) >= count) {
+        out.append(digits, count);
+        out.append(static_cast<std::size_t>(point) - count, '0');
     } else {
-        out.append(digits, 0, static_cast<std::size_t>(point));
-        out += '.';
         out.append(digits, static_cast<std::size_t>(point));
+        out += '.';
+        out.append(digits + point, count - static_cast<std::size_t>(point));
     }
 }
 
