@@ -39,6 +39,12 @@ def f32(value):
     return np.float32(value)
 
 
+def shortest32(value):
+    """The shortest decimal that reads back the 32-bit value, positional
+    (independent of numpy's print options)."""
+    return np.format_float_positional(np.float32(value), unique=True, trim="-")
+
+
 # ---- page ----------------------------------------------------------------------
 
 def decimal_zeros(n):
@@ -86,7 +92,7 @@ def test_path_operators_and_32_bit_numbers():
     _, reader = export(scene)
     ops = drawing_operators(pdf_tools.content(reader))
     # Shortest decimals of the 32-bit values, fixed notation.
-    assert str(f32(1 / 3)) == "0.33333334"
+    assert shortest32(1 / 3) == "0.33333334"
     expected_tiny = "0." + "0" * 39 + "1"
     assert f32(float(expected_tiny)) == f32(1e-40)
     assert ops == ("1 0 0 rg\n0.1 0.33333334 m\n2 " + expected_tiny + " l\n4 5 l\nh\nf*\n")
@@ -266,7 +272,7 @@ def test_text_position_size_and_colour():
     _, reader = export(scene)
     ops = drawing_operators(pdf_tools.content(reader))
     assert "/F0 20 Tf\n1 0 0 -1 12.5 30 Tm\n" in ops
-    assert "0 " + str(f32(128 / 255)) + " 1 rg\n" in ops
+    assert "0 " + shortest32(128 / 255) + " 1 rg\n" in ops
     (state,) = pdf_tools.resources(reader)["/ExtGState"].values()
     assert f32(float(state["/ca"])) == f32(128 / 255)
 
