@@ -70,12 +70,12 @@ def ours(*data):
     return build_scene(*data).to_svg(DPI)
 
 
-def matplotlib_peer(x, y, mx, my, field):
-    from matplotlib.backends.backend_svg import FigureCanvasSVG
+def matplotlib_figure(canvas_class, x, y, mx, my, field):
+    """The same content as build_scene in a matplotlib figure on `canvas_class`."""
     from matplotlib.figure import Figure
 
     fig = Figure(figsize=(PAGE_W / 72, PAGE_H / 72), dpi=72)
-    FigureCanvasSVG(fig)
+    canvas_class(fig)
 
     def axes_at(box):
         bx, by, bw, bh = box
@@ -93,8 +93,14 @@ def matplotlib_peer(x, y, mx, my, field):
     image_axes.imshow(field, cmap="viridis", interpolation="nearest", aspect="auto")
     image_axes.set_axis_off()
     fig.suptitle("A random walk, a scatter and a field", fontsize=12, fontweight="bold")
+    return fig
+
+
+def matplotlib_peer(*data):
+    from matplotlib.backends.backend_svg import FigureCanvasSVG
+
     buffer = io.StringIO()
-    fig.savefig(buffer, format="svg", dpi=DPI)
+    matplotlib_figure(FigureCanvasSVG, *data).savefig(buffer, format="svg", dpi=DPI)
     return buffer.getvalue()
 
 

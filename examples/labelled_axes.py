@@ -66,6 +66,9 @@ def main(out_dir):
     if hasattr(scene, "to_svg"):
         (out / "labelled_axes.svg").write_text(scene.to_svg(dpi=200.0), encoding="utf-8")
         print(f"wrote {out / 'labelled_axes.svg'}")
+    if hasattr(scene, "to_pdf"):
+        (out / "labelled_axes.pdf").write_bytes(scene.to_pdf(dpi=200.0))
+        print(f"wrote {out / 'labelled_axes.pdf'}")
 
 
 if __name__ == "__main__":

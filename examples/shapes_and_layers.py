@@ -87,6 +87,7 @@ def main(out):
     transparent.write_bytes(scene.to_png(dpi=100.0, transparent=True))
     (pathlib.Path(out) / "shapes_and_layers.svg").write_text(scene.to_svg(dpi=200.0),
                                                              encoding="utf-8")
+    (pathlib.Path(out) / "shapes_and_layers.pdf").write_bytes(scene.to_pdf(dpi=200.0))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 """The typical figure: layout, ticks, a long line through the fast path, a
 scatter of many markers coloured by value, a heatmap with a colour bar, and
-labels, rendered to PNG."""
+labels, rendered to PNG, SVG and PDF."""
 
 import math
 import pathlib
@@ -101,6 +101,9 @@ if __name__ == "__main__":
     out = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "out")
     scene = build()
     png, svg = out / "typical_figure.png", out / "typical_figure.svg"
+    pdf = out / "typical_figure.pdf"
     png.write_bytes(scene.to_png(dpi=200.0))
     svg.write_text(scene.to_svg(dpi=200.0), encoding="utf-8")
-    print(f"wrote {png} and {svg}")
+    pdf.write_bytes(scene.to_pdf(tagged=True, title="A typical figure",
+                                 alt="A sine line with a scatter, and a heatmap", dpi=200.0))
+    print(f"wrote {png}, {svg} and {pdf}")

@@ -10,6 +10,7 @@ std::vector<PyMethodDef> scene_methods() {
     add_fast_path_methods(table);
     add_export_methods(table);
     add_svg_methods(table);
+    add_pdf_methods(table);
     return table;
 }
 

@@ -26,6 +26,7 @@ void add_data_functions(std::vector<PyMethodDef>& table);
 void add_fast_path_methods(std::vector<PyMethodDef>& table);
 void add_export_methods(std::vector<PyMethodDef>& table);
 void add_svg_methods(std::vector<PyMethodDef>& table);
+void add_pdf_methods(std::vector<PyMethodDef>& table);
 void add_animation_functions(std::vector<PyMethodDef>& table);
 
 }  // namespace corvanth::py

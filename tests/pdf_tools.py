@@ -1,0 +1,117 @@
+"""Reading PDF documents back with independent tools: qpdf's structural
+check, pypdf's object model, poppler's pdftotext and pdftoppm."""
+
+import io
+import os
+import subprocess
+import tempfile
+
+import numpy as np
+import pypdf
+from PIL import Image
+
+
+def _run(args, data, output=True):
+    env = dict(os.environ)
+    env.pop("LD_PRELOAD", None)  # a sanitizer runtime preloaded for our module is not theirs
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "doc.pdf")
+        with open(path, "wb") as f:
+            f.write(data)
+        extra = [os.path.join(tmp, "out")] if output else []
+        result = subprocess.run([*args, path, *extra], capture_output=True, env=env)
+        outputs = sorted(p for p in os.listdir(tmp) if p.startswith("out"))
+        produced = [open(os.path.join(tmp, p), "rb").read() for p in outputs]
+    return result, produced
+
+
+def qpdf_check(data):
+    result, _ = _run(["qpdf", "--check"], data, output=False)
+    text = result.stdout.decode() + result.stderr.decode()
+    assert result.returncode == 0, text
+    assert "No syntax or stream encoding errors found" in text, text
+    assert "WARNING" not in text.upper(), text
+
+
+def read(data):
+    """The document after qpdf's check, as a pypdf reader (strict parsing)."""
+    assert data.startswith(b"%PDF-1.7\n")
+    qpdf_check(data)
+    reader = pypdf.PdfReader(io.BytesIO(data), strict=True)
+    assert len(reader.pages) == 1
+    return reader
+
+
+def text(data):
+    """pdftotext's extraction (UTF-8), trailing form feed removed."""
+    result, produced = _run(["pdftotext", "-enc", "UTF-8"], data)
+    assert result.returncode == 0 and result.stderr == b"", result.stderr
+    (out,) = produced
+    return out.decode("utf-8").rstrip("\f").rstrip("\n")
+
+
+def render(data, dpi):
+    """pdftoppm's rendering at dpi as float RGB; it must print nothing."""
+    result, produced = _run(["pdftoppm", "-r", str(dpi), "-png", "-singlefile"], data)
+    assert result.returncode == 0, result.stderr
+    assert result.stderr == b"", result.stderr
+    (png,) = produced
+    return np.asarray(Image.open(io.BytesIO(png)).convert("RGB")).astype(float)
+
+
+def check(data):
+    """Every check a document must pass: qpdf, pypdf, pdftoppm without
+    warnings. Returns the pypdf reader."""
+    reader = read(data)
+    render(data, 36)
+    return reader
+
+
+def content(reader):
+    """The page's decoded content stream as text."""
+    return reader.pages[0].get_contents().get_data().decode("latin-1")
+
+
+def resources(reader):
+    return reader.pages[0]["/Resources"]
+
+
+def xobjects(reader, subtype):
+    found = []
+    xo = resources(reader).get("/XObject", {})
+    for name, ref in xo.items():
+        obj = ref.get_object()
+        if obj["/Subtype"] == subtype:
+            found.append((name, obj))
+    return found
+
+
+def fonts(reader):
+    """(Type 0 font, CID font, descriptor, font file stream) of every font."""
+    found = []
+    for _, ref in resources(reader).get("/Font", {}).items():
+        type0 = ref.get_object()
+        cid = type0["/DescendantFonts"][0].get_object()
+        descriptor = cid["/FontDescriptor"].get_object()
+        key = "/FontFile2" if "/FontFile2" in descriptor else "/FontFile3"
+        found.append((type0, cid, descriptor, descriptor[key].get_object()))
+    return found
+
+
+def widths(cid_font):
+    """The /W array as {glyph id: width}."""
+    w = list(cid_font["/W"])
+    out = {}
+    i = 0
+    while i < len(w):
+        first = int(w[i])
+        if isinstance(w[i + 1], list) or hasattr(w[i + 1], "__iter__"):
+            for k, value in enumerate(w[i + 1]):
+                out[first + k] = float(value)
+            i += 2
+        else:
+            last, value = int(w[i + 1]), float(w[i + 2])
+            for g in range(first, last + 1):
+                out[g] = value
+            i += 3
+    return out
