@@ -1,6 +1,6 @@
 """A page of math labels in both math font sets: scripts, fractions,
 radicals, big operators, delimiters, matrices, cases, accents, colour,
-Greek and styled alphabets. Writes math_gallery.png and .svg."""
+Greek and styled alphabets. Writes math_gallery.png, .svg and .pdf."""
 
 import pathlib
 import sys
@@ -63,7 +63,8 @@ if __name__ == "__main__":
     out = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "out")
     out.mkdir(parents=True, exist_ok=True)
     scene = build()
-    png, svg = out / "math_gallery.png", out / "math_gallery.svg"
+    png, svg, pdf = (out / f"math_gallery.{kind}" for kind in ("png", "svg", "pdf"))
     png.write_bytes(scene.to_png(dpi=150.0))
     svg.write_text(scene.to_svg(dpi=150.0), encoding="utf-8")
-    print(f"wrote {png} and {svg}")
+    pdf.write_bytes(scene.to_pdf())
+    print(f"wrote {png}, {svg} and {pdf}")

@@ -578,3 +578,22 @@ def test_argument_errors_name_the_parameter(call, message):
 def test_delimiters_by_name_are_not_unknown_commands(stix, label, shown):
     assert [t["text"] for t in texts(draw_math(label))] == shown
     assert cc.Scene(1, 1).math_unknown_commands(label, S) == []
+
+
+@pytest.mark.parametrize("fontset_name, label, extracted", [
+    ("sans", r"Energy $E = mc^2$ (J)", ["Energy", "E", "=", "mc", "2", "(J)"]),
+    ("stix", r"$\alpha + \frac{x}{2}$", ["\U0001d6fc", "+", "\U0001d465", "2"]),
+])
+def test_math_labels_are_real_text_in_pdf(fontset_name, label, extracted):
+    import pdf_tools
+    with fontset(fontset_name):
+        scene = cc.Scene(300, 100)
+        scene.add_math(10, 50, label, 14.0)
+        document = scene.to_pdf()
+    words = pdf_tools.text(document)
+    position = 0
+    for piece in extracted:  # in reading order, whatever spacing the reader infers
+        found = words.find(piece, position)
+        assert found >= 0, (piece, words)
+        position = found + len(piece)
+    pdf_tools.render(document, 72)
