@@ -383,6 +383,38 @@ def test_characters_xml_cannot_carry_are_left_out():
     assert text_content(document) == "AB" + kept + "C"
 
 
+def is_left_out(c):
+    return (ord(c) < 0x20 and c not in "\t\n\r") or c in "\ufffe\uffff"
+
+
+@pytest.mark.parametrize("text", [
+    "a\x00b\x01c\x08d",
+    "\x00\x1fab\x0b\x0ccd\x1e",
+    "\u00e9\x00\u00fc\ufffex\uffffy",  # two-byte kept, three-byte left out
+    "a\tb\x00c",  # a tab stays, with its position
+])
+def test_left_out_characters_take_their_positions_with_them(text):
+    scene = cc.Scene(200, 20)
+    scene.add_text(3, 10, text, 10)
+    (element,) = elements(to_svg(scene), "text")
+    kept = [i for i, c in enumerate(text) if not is_left_out(c)]
+    assert element.text == "".join(text[i] for i in kept)
+    xs = [float(v) for v in element.get("x").split(" ")]
+    assert len(xs) == len(element.get("y").split(" ")) == len(element.text)
+    # Each kept character sits where its glyph is drawn: after the advance of
+    # everything before it, left-out characters included.
+    for x, i in zip(xs, kept):
+        assert x == pytest.approx(3 + scene.measure_text(text[:i], 10), abs=1e-3)
+
+
+def test_text_of_left_out_characters_only_writes_no_element():
+    scene = cc.Scene(100, 20)
+    scene.add_text(0, 10, "\x00\x01\uffff", 10)
+    scene.add_text(0, 10, "ok", 10)
+    (element,) = elements(to_svg(scene), "text")
+    assert element.text == "ok" and len(element.get("x").split(" ")) == 2
+
+
 # ---- markers -------------------------------------------------------------------
 
 def test_marker_shape_once_and_one_use_per_point():

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "parallel.hpp"
+#include "checked_size.hpp"
 #include "crc32.hpp"
+#include "parallel.hpp"
 #include "png_chunks.hpp"
 #include "png_filter.hpp"
 #include "zlib_stream.hpp"
@@ -57,12 +58,15 @@ Bytes write_png(const std::uint8_t* pixels, std::uint32_t width, std::uint32_t h
 
 Status check_frame_len(std::size_t length, std::size_t row_len, std::uint32_t width,
                        std::uint32_t height, std::optional<std::size_t> frame_index) {
-    const std::size_t expected = row_len * height;
-    if (length == expected) return ok_status();
+    const std::optional<std::size_t> expected = checked_mul(row_len, height);
+    if (expected && length == *expected) return ok_status();
     const std::string label =
         frame_index ? "frame " + std::to_string(*frame_index) : std::string("pixel buffer");
+    const std::string expected_text =
+        expected ? std::to_string(*expected)
+                 : std::to_string(row_len) + " x " + std::to_string(height);
     return make_error(label + " is " + std::to_string(length) + " bytes, expected " +
-                      std::to_string(expected) + " for " + std::to_string(width) + " x " +
+                      expected_text + " for " + std::to_string(width) + " x " +
                       std::to_string(height));
 }
 

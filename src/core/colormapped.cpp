@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
+#include "checked_size.hpp"
 #include "drawing.hpp"
 #include "huge_pages.hpp"
 #include "scale_block.hpp"
@@ -75,12 +77,16 @@ void gather_source(std::span<const double> values, const ColormappedImage& image
 
 Result<ImageNode> build_colormapped_image(std::span<const double> values, const Bytes& lut,
                                           const ColormappedImage& image, const ImageRect& rect) {
-    // Both sizes are 32-bit, so the product cannot overflow 64 bits.
-    const std::uint64_t count = std::uint64_t(image.width) * image.height;
-    if (values.size() < count)
+    // Values at least as many as the pixels also bound the pixel bytes
+    // (4 per pixel, where a value takes 8).
+    const std::optional<std::size_t> pixels = checked_mul(image.width, image.height);
+    if (!pixels || values.size() < *pixels)
         return make_error("argument 'values': expected at least width * height = " +
-                          std::to_string(count) + " values, got " +
-                          std::to_string(values.size()));
+                          (pixels ? std::to_string(*pixels)
+                                  : std::to_string(image.width) + " x " +
+                                        std::to_string(image.height)) +
+                          " values, got " + std::to_string(values.size()));
+    const std::size_t count = *pixels;
     if (lut.size() < kLutBytes)
         return make_error("argument 'lut': expected a lookup table of at least " +
                           std::to_string(kLutBytes) + " bytes, got " + std::to_string(lut.size()));

@@ -1,7 +1,9 @@
 #include "drawing.hpp"
 
 #include <cstring>
+#include <optional>
 
+#include "checked_size.hpp"
 #include "nan_minmax.hpp"
 #include "shapes.hpp"
 
@@ -79,6 +81,7 @@ ImageNode place_image(ImageData image, double x, double y, double w, double h) {
 
 namespace {
 
+// The caller has checked that width * height * 4 fits and the source holds it.
 Bytes flipped(const Bytes& source, std::size_t width, std::size_t height, ImageFlip flip) {
     const std::size_t row_bytes = width * 4;
     Bytes out(row_bytes * height);
@@ -100,12 +103,14 @@ Bytes flipped(const Bytes& source, std::size_t width, std::size_t height, ImageF
 
 ImageNode build_image_node(Bytes rgba, std::uint32_t width, std::uint32_t height, double x,
                            double y, double w, double h, ImageFlip flip) {
-    // 32-bit sizes: the product fits in 64 bits without overflow.
-    const std::uint64_t needed = std::uint64_t(width) * 4 * std::uint64_t(height);
+    // Two 32-bit sizes times 4 can pass 2^64: a product that does not fit
+    // describes no buffer, and the image is kept as given (the backends skip
+    // a buffer of the wrong length).
+    const std::optional<std::size_t> needed = checked_mul(width, height, 4u);
     ImageData image;
     image.width = width;
     image.height = height;
-    if ((flip.x || flip.y) && rgba.size() >= needed) {
+    if ((flip.x || flip.y) && needed && rgba.size() >= *needed) {
         image.rgba = share(flipped(rgba, width, height, flip));
     } else {
         image.rgba = share(std::move(rgba));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bytes.hpp"
+#include "checked_size.hpp"
 
 namespace corvanth {
 
@@ -21,6 +22,14 @@ struct ImageData {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::optional<ImageField> field;
+
+    // Whether there is at least one pixel and rgba holds exactly width x
+    // height of them. Sizes whose byte count does not fit in memory's range
+    // describe no buffer, so they hold none.
+    bool has_pixels() const {
+        const std::optional<std::size_t> length = checked_mul(width, height, 4u);
+        return width >= 1 && height >= 1 && rgba && length && rgba->size() == *length;
+    }
 
     ImageData with_field(SharedFloats values, SharedBytes lut) const;
     ImageData resampled_to(std::uint32_t new_width, std::uint32_t new_height) const;

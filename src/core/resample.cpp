@@ -174,15 +174,17 @@ ImageData resample_rgba(const ImageData& src, std::uint32_t W, std::uint32_t H) 
 }  // namespace
 
 ImageData ImageData::resampled_to(std::uint32_t W, std::uint32_t H) const {
-    const bool sizes_usable = width >= 1 && height >= 1 && W >= 1 && H >= 1;
-    const std::uint64_t pixels = std::uint64_t(width) * height;
+    // The filters hold the source and the target as floats, four per pixel
+    // (two for a field); sizes whose float counts do not fit are left alone.
+    const bool sizes_usable = width >= 1 && height >= 1 && W >= 1 && H >= 1 &&
+                              checked_mul(W, H, 4u, sizeof(float)) &&
+                              checked_mul(width, height, 4u, sizeof(float));
+    const std::optional<std::size_t> pixels = checked_mul(width, height);
     if (sizes_usable && field && field->values && field->lut &&
-        field->values->size() == pixels && field->lut->size() == kLutBytes) {
+        pixels && field->values->size() == *pixels && field->lut->size() == kLutBytes) {
         return resample_colormapped(*this, W, H);
     }
-    if (sizes_usable && rgba && rgba->size() == pixels * 4) {
-        return resample_rgba(*this, W, H);
-    }
+    if (sizes_usable && has_pixels()) return resample_rgba(*this, W, H);
     // Nothing to filter: the source stays as it is, at its own size, rather
     // than mislabelling its bytes with a size they do not have.
     ImageData out = *this;

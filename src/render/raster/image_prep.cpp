@@ -58,14 +58,14 @@ ImageSize image_target_size(const ImageNode& node, const Affine& t) {
 }
 
 std::optional<ArgbImage> image_pixmap(const ImageData& image, ImageSize size) {
+    if (!image.has_pixels()) return std::nullopt;
     const bool resize = size != ImageSize{image.width, image.height};
     const ImageData prepared = resize ? image.resampled_to(size.width, size.height) : image;
-    if (prepared.width == 0 || prepared.height == 0 || !prepared.rgba) return std::nullopt;
-    const std::size_t count = std::size_t(prepared.width) * prepared.height;
-    if (prepared.rgba->size() != count * 4) return std::nullopt;
-    if (prepared.width > std::uint32_t(kMaxSurfaceSide) ||
+    if (!prepared.has_pixels() || prepared.width > std::uint32_t(kMaxSurfaceSide) ||
         prepared.height > std::uint32_t(kMaxSurfaceSide))
         return std::nullopt;
+    // Both sides are within cairo's limit here: the count is small.
+    const std::size_t count = std::size_t(prepared.width) * prepared.height;
 
     ArgbImage out;
     out.width = static_cast<int>(prepared.width);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "canvas.hpp"
+#include "checked_size.hpp"
 #include "parallel.hpp"
 #include "render_cache.hpp"
 #include "render_node.hpp"
@@ -122,11 +123,13 @@ Result<Pixmap> render_pixmap_planned(const Scene& scene, bool transparent, doubl
     Result<RasterSize> size = raster_size(scene.width, scene.height, scale);
     if (!size) return make_error(size.error());
     const std::uint32_t W = size->width, H = size->height;
-    if (std::uint64_t(W) * 4 > std::uint64_t(INT_MAX))
+    const std::optional<std::size_t> bytes = checked_mul(W, H, 4u);
+    const std::optional<std::size_t> stride = checked_mul(W, 4u);
+    if (!bytes || !stride || *stride > std::size_t(INT_MAX))
         return make_error("cannot allocate a " + std::to_string(W) + " x " + std::to_string(H) +
                           " px raster");
 
-    Pixmap out{W, H, Bytes(std::size_t(W) * H * 4)};
+    Pixmap out{W, H, Bytes(*bytes)};
     const Affine base = Affine::scale(scale, scale);
     std::optional<RenderCache> cache;
     if (plan.banded) {

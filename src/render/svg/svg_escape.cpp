@@ -17,6 +17,14 @@ bool is_noncharacter_at(std::string_view text, std::size_t i) {
 
 }  // namespace
 
+std::size_t dropped_length_at(std::string_view text, std::size_t i) {
+    if (i >= text.size()) return 0;
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (is_forbidden_control(c)) return 1;
+    if (c == 0xEF && is_noncharacter_at(text, i)) return 3;
+    return 0;
+}
+
 void append_escaped_text(std::string& out, std::string_view text) {
     // Runs of plain bytes are copied in one step.
     std::size_t plain_from = 0;
@@ -30,9 +38,7 @@ void append_escaped_text(std::string& out, std::string_view text) {
             case '<': replacement = "&lt;"; break;
             case '>': replacement = "&gt;"; break;
             case '"': replacement = "&quot;"; break;
-            default:
-                if (is_forbidden_control(c)) skip = 1;
-                else if (c == 0xEF && is_noncharacter_at(text, i)) skip = 3;
+            default: skip = dropped_length_at(text, i);
         }
         if (!replacement && skip == 0) continue;
         flush(i);

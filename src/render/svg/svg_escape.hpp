@@ -3,6 +3,7 @@
 // well-formed whatever a label holds.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,9 @@ namespace corvanth::svg {
 // return too) except U+0000-U+0008, U+000B, U+000C, U+000E-U+001F, U+FFFE and
 // U+FFFF, which no XML 1.0 document may contain, even as a reference.
 void append_escaped_text(std::string& out, std::string_view text);
+
+// The length in bytes of the character starting at byte `i` of UTF-8 text
+// when append_escaped_text leaves it out, else 0.
+std::size_t dropped_length_at(std::string_view text, std::size_t i);
 
 }  // namespace corvanth::svg

@@ -58,10 +58,7 @@ std::optional<PixelSize> embedded_size(std::uint32_t source_w, std::uint32_t sou
 void append_image_element(std::string& out, const ImageNode& node, const Affine& transform,
                           double dpi) {
     const ImageData& source = node.image;
-    const std::size_t expected = std::size_t(source.width) * source.height * 4;
-    if (source.width == 0 || source.height == 0 || !source.rgba ||
-        source.rgba->size() != expected)
-        return;
+    if (!source.has_pixels()) return;
 
     const double x = nan_tolerant_min(node.x0, node.x1);
     const double y = nan_tolerant_min(node.y0, node.y1);

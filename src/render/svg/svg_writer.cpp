@@ -1,6 +1,7 @@
 #include "svg_writer.hpp"
 
 #include <variant>
+#include <vector>
 
 #include "node_walk.hpp"
 #include "path_data.hpp"
@@ -79,19 +80,32 @@ void write_path(std::string& body, const PathNode& node) {
     body += "/>\n";
 }
 
+// The glyphs whose positions the x and y lists carry: a viewer gives the
+// n-th position to the n-th character written, so the glyph of a character
+// the text content leaves out takes its position out with it (a glyph
+// belongs to the character its cluster starts at).
+std::vector<const PositionedGlyph*> written_glyphs(const GlyphRun& run) {
+    std::vector<const PositionedGlyph*> kept;
+    kept.reserve(run.glyphs.size());
+    for (const PositionedGlyph& glyph : run.glyphs)
+        if (dropped_length_at(run.text, glyph.cluster) == 0) kept.push_back(&glyph);
+    return kept;
+}
+
 void write_text(std::string& body, const TextNode& node, const FontList& fonts) {
     for (const GlyphRun& run : node.runs) {
-        if (run.glyphs.empty()) continue;
+        const std::vector<const PositionedGlyph*> glyphs = written_glyphs(run);
+        if (glyphs.empty()) continue;
         const std::string* family = find_font_family(fonts, run.font.identity());
         body += "<text x=\"";
-        for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
             if (i > 0) body += ' ';
-            append_f3(body, node.x + run.glyphs[i].x);
+            append_f3(body, node.x + glyphs[i]->x);
         }
         body += "\" y=\"";
-        for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
             if (i > 0) body += ' ';
-            append_f3(body, node.y + run.glyphs[i].y);
+            append_f3(body, node.y + glyphs[i]->y);
         }
         body += "\" font-family=\"'";
         body += family ? *family : std::string("sans-serif");
