@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "char_map.hpp"
 #include "hb_face.hpp"
@@ -15,6 +16,8 @@ namespace corvanth::math {
 namespace {
 
 constexpr hb_tag_t kMath = HB_TAG('M', 'A', 'T', 'H');
+constexpr hb_tag_t kHhea = HB_TAG('h', 'h', 'e', 'a');
+constexpr hb_tag_t kHmtx = HB_TAG('h', 'm', 't', 'x');
 
 // The MathValueRecord lengths of MathConstants the engine reads: byte
 // offset, and the value in ems taken when the face has no MATH table.
@@ -179,22 +182,36 @@ struct MathFont::Parsed {
     HbFace face;
     bool usable = false;
     float upem = 0;
-    HbFont hb_font;                  // scale = units per em: answers in font units
-    std::optional<CharMap> char_map;  // only for a usable face
+    HbFont hb_font;                   // scale = units per em: outlines in font units
+    std::optional<CharMap> char_map;  // the tables below only for a usable face
+    std::optional<HbTable> hmtx;
+    std::uint32_t glyph_count = 0;
+    std::uint16_t long_metrics = 0;  // hhea numberOfHMetrics
     std::optional<HbTable> math_blob;
     MathTable math;
 
     explicit Parsed(FontData data) : font(std::move(data)), face(open_face(font)) {
         usable = face_is_usable(face.get());
         if (!usable) return;
-        upem = float(corvanth::units_per_em(face.get()));
+        const std::uint16_t units = corvanth::units_per_em(face.get());
+        upem = float(units);
         hb_font.reset(hb_font_create(face.get()));
-        const int scale = int(corvanth::units_per_em(face.get()));
-        hb_font_set_scale(hb_font.get(), scale, scale);
+        hb_font_set_scale(hb_font.get(), units, units);
         hb_font_make_immutable(hb_font.get());
         char_map.emplace(face.get());
+        glyph_count = hb_face_get_glyph_count(face.get());
+        long_metrics = HbTable(face.get(), kHhea).bytes().u16(34);
+        hmtx.emplace(face.get(), kHmtx);
         math_blob.emplace(face.get(), kMath);
         if (math_blob->present()) math = MathTable(math_blob->bytes());
+    }
+
+    // The hmtx advance: glyphs past the long metrics share the last one.
+    // (HarfBuzz gives half an em when the face has no hmtx, and for glyph
+    // ids past the glyph count; here those have no advance.)
+    std::uint16_t advance(std::uint32_t glyph) const {
+        if (glyph >= glyph_count || long_metrics == 0) return 0;
+        return hmtx->bytes().u16(4 * std::size_t(std::min<std::uint32_t>(glyph, long_metrics - 1u)));
     }
 
     float scale(float size) const { return size / upem; }
@@ -214,7 +231,7 @@ std::uint32_t MathFont::glyph(char32_t c) const {
 
 float MathFont::advance(std::uint32_t glyph, float size) const {
     if (!parsed_->usable) return 0;
-    return float(hb_font_get_glyph_h_advance(parsed_->hb_font.get(), glyph)) * parsed_->scale(size);
+    return float(parsed_->advance(glyph)) * parsed_->scale(size);
 }
 
 GlyphBounds MathFont::bounds(std::uint32_t glyph, float size) const {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -533,6 +534,24 @@ TEST(MathFontOutline, WrittenGlyphMappedAndFlipped) {
     EXPECT_TRUE(font.outline(0, 10, 20, 2000).empty());  // glyph 0 has no contours
 }
 
+TEST(MathFontAdvance, FromHmtxOnly) {
+    // One long metric (700) for two glyphs: glyph 1 shares it.
+    auto tables = test::base_tables(1000);
+    BigEndian hhea;
+    hhea.u32(0x00010000).zeros(30).u16(1);
+    tables[tag("hhea")] = hhea.bytes;
+    tables[tag("hmtx")] = BigEndian().u16(700).i16(0).i16(5).bytes;
+    const MathFont shared(test::font_from(tables));
+    EXPECT_FLOAT_EQ(shared.advance(0, 1000), 700);
+    EXPECT_FLOAT_EQ(shared.advance(1, 1000), 700);
+    EXPECT_FLOAT_EQ(shared.advance(1, 20), 14);
+    EXPECT_EQ(shared.advance(2, 1000), 0);  // the face has 2 glyphs
+    // Without hmtx there is no advance (HarfBuzz would answer half an em).
+    const MathFont none(test::font_from(test::base_tables(1000)));
+    ASSERT_TRUE(none.usable());
+    EXPECT_EQ(none.advance(1, 1000), 0);
+}
+
 TEST(MathFontBounds, ControlPointsIncludedEmptyOutlineZero) {
     const MathFont font(arch_face());
     // The box of every outline point at scale 1/2: y up to the control
@@ -693,6 +712,43 @@ TEST(MathFontBuiltin, OutlinesStartWithMoveAndAreFlipped) {
     EXPECT_FALSE(has(fo, PathVerb::QuadTo));
     EXPECT_TRUE(has(so, PathVerb::QuadTo));
     EXPECT_FALSE(has(so, PathVerb::CubicTo));
+}
+
+TEST(MathFontThreads, OneFaceSharedByThreads) {
+    // Every lookup is const: threads sharing one face see the answers a
+    // single thread gets (and the thread sanitizer sees no race).
+    const MathFont font(stix_math_font());
+    const std::uint32_t glyphs[] = {font.glyph(U'x'), font.glyph(U'('), 3319, 3331, font.glyph(U'o')};
+    struct Answers {
+        std::vector<PathData> outlines;
+        std::vector<std::array<float, 4>> boxes;
+        std::vector<float> kerns, advances;
+        std::vector<std::uint32_t> variants;
+        float axis = 0;
+        bool operator==(const Answers&) const = default;
+    };
+    const auto ask = [&] {
+        Answers a;
+        for (std::uint32_t g : glyphs) {
+            a.outlines.push_back(font.outline(g, 1, 2, 12));
+            a.boxes.push_back(box(font.bounds(g, 12)));
+            a.kerns.push_back(font.math_kern(g, Corner::BottomRight, 3, 12));
+            a.advances.push_back(font.advance(g, 12));
+            a.variants.push_back(font.vertical_variant(g, 12, 30));
+        }
+        a.axis = font.constants(12).axis_height;
+        return a;
+    };
+    const Answers want = ask();
+    ASSERT_FALSE(want.outlines.front().empty());
+    std::vector<Answers> got(4);
+    std::vector<std::thread> threads;
+    for (Answers& answers : got)
+        threads.emplace_back([&] {
+            for (int round = 0; round < 20; ++round) answers = ask();
+        });
+    for (std::thread& t : threads) t.join();
+    for (const Answers& answers : got) EXPECT_TRUE(answers == want);
 }
 
 }  // namespace
