@@ -4,6 +4,7 @@ the face each character is drawn from, and robustness against any input.
 What a label drew is read back from its SVG export."""
 
 import math
+import os
 import random
 import threading
 
@@ -504,9 +505,13 @@ ALPHABET = [r"\frac", r"\sqrt", r"\left", r"\right", r"\begin{pmatrix}", r"\end{
 
 
 def test_random_formulas_never_fail():
-    rng = random.Random(1234)
+    # CORVANTH_MATH_FUZZ_CASES makes a long run (under the sanitizer build).
+    cases = int(os.environ.get("CORVANTH_MATH_FUZZ_CASES", "2000"))
+    rng = random.Random(int(os.environ.get("CORVANTH_MATH_FUZZ_SEED", "1234")))
     scene = cc.Scene(500, 500)
-    for i in range(2000):
+    for i in range(cases):
+        if i and i % 5000 == 0:
+            scene = cc.Scene(500, 500)
         text = "".join(rng.choice(ALPHABET) for _ in range(rng.randint(0, 30)))
         if i % 3:
             text = "$" + text + "$"
