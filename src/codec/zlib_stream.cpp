@@ -1,11 +1,16 @@
-// zlib does only the raw deflate; the split, the framing and the checksum
-// combination are ours.
+// libdeflate does the raw deflate; the split, the joinable ends, the
+// framing and the checksum combination are ours. zlib is kept for the
+// checksums and as the compressor of last resort.
 #include "zlib_stream.hpp"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
+#include "deflate_blocks.hpp"
 #include "parallel.hpp"
 #include "png_filter.hpp"
 
@@ -38,26 +43,20 @@ private:
 // Input is fed in steps zlib's 32-bit counters can hold.
 constexpr std::size_t kMaxStep = 1u << 30;
 
-}  // namespace
-
-DeflatePiece deflate_piece(const std::uint8_t* data, std::size_t length, bool last,
-                           int window_bits) {
-    DeflatePiece piece;
-    piece.length = length;
-    piece.adler = static_cast<std::uint32_t>(adler32_z(1, data, length));
-
+// zlib's deflate with a sync flush (or the final block when `last`).
+Bytes zlib_deflate(const std::uint8_t* data, std::size_t length, bool last, int window_bits) {
+    Bytes compressed;
     Deflater z(window_bits);
-    piece.compressed.resize(length + length / 64 + 128);
+    compressed.resize(length + length / 64 + 128);
     std::size_t consumed = 0, produced = 0;
     const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
     for (;;) {
-        if (produced == piece.compressed.size())
-            piece.compressed.resize(piece.compressed.size() * 2);
+        if (produced == compressed.size()) compressed.resize(compressed.size() * 2);
         const std::size_t in_step = std::min(kMaxStep, length - consumed);
-        const std::size_t out_step = std::min(kMaxStep, piece.compressed.size() - produced);
+        const std::size_t out_step = std::min(kMaxStep, compressed.size() - produced);
         z->next_in = const_cast<Bytef*>(data + consumed);
         z->avail_in = static_cast<uInt>(in_step);
-        z->next_out = piece.compressed.data() + produced;
+        z->next_out = compressed.data() + produced;
         z->avail_out = static_cast<uInt>(out_step);
         const bool final_input = consumed + in_step == length;
         const int status = deflate(z.get(), final_input ? flush : Z_NO_FLUSH);
@@ -69,7 +68,49 @@ DeflatePiece deflate_piece(const std::uint8_t* data, std::size_t length, bool la
         // A sync flush is complete once deflate leaves output space unused.
         if (!last && final_input && consumed == length && z->avail_out > 0) break;
     }
-    piece.compressed.resize(produced);
+    compressed.resize(produced);
+    return compressed;
+}
+
+struct CompressorRelease {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// One level-6 compressor per thread, made on first use: its tables are
+// large enough that making one per piece would show.
+libdeflate_compressor* thread_compressor() {
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorRelease> compressor(
+        libdeflate_alloc_compressor(kLevel));
+    return compressor.get();
+}
+
+// libdeflate's level 6: a complete stream, made joinable when not last.
+// Nothing when it cannot be had (no compressor, or an end that does not walk).
+std::optional<Bytes> libdeflate_deflate(const std::uint8_t* data, std::size_t length, bool last) {
+    libdeflate_compressor* compressor = thread_compressor();
+    if (compressor == nullptr) return std::nullopt;
+    Bytes compressed(libdeflate_deflate_compress_bound(compressor, length));
+    const std::size_t produced =
+        libdeflate_deflate_compress(compressor, data, length, compressed.data(), compressed.size());
+    if (produced == 0) return std::nullopt;
+    compressed.resize(produced);
+    if (!last && !end_with_sync_flush(compressed)) return std::nullopt;
+    compressed.shrink_to_fit();
+    return compressed;
+}
+
+}  // namespace
+
+DeflatePiece deflate_piece(const std::uint8_t* data, std::size_t length, bool last,
+                           int window_bits) {
+    DeflatePiece piece;
+    piece.length = length;
+    piece.adler = static_cast<std::uint32_t>(adler32_z(1, data, length));
+    if (std::optional<Bytes> compressed = libdeflate_deflate(data, length, last)) {
+        piece.compressed = std::move(*compressed);
+    } else {
+        piece.compressed = zlib_deflate(data, length, last, window_bits);
+    }
     return piece;
 }
 

@@ -1,6 +1,7 @@
 // One zlib stream built from independently compressed pieces: each piece is
-// raw deflate at level 6 with its own empty history, ended by a sync flush
-// (or the final block for the last piece), so the pieces concatenate.
+// raw deflate at level 6 with its own empty history, ended the way a sync
+// flush ends it (or by the final block for the last piece), so the pieces
+// concatenate.
 #pragma once
 
 #include <cstddef>
@@ -21,8 +22,9 @@ struct DeflatePiece {
 
 constexpr int kMaxWindowBits = 15;  // deflate's largest window, 32 KiB
 
-// Raw deflate of one piece at level 6 with a window of 2^window_bits bytes
-// (9 to 15); `last` ends it with the final block.
+// Raw deflate of one piece at level 6; `last` ends it with the final block.
+// libdeflate compresses it; window_bits (9 to 15) bounds the window only
+// where zlib has to stand in.
 DeflatePiece deflate_piece(const std::uint8_t* data, std::size_t length, bool last,
                            int window_bits = kMaxWindowBits);
 

@@ -99,6 +99,20 @@ std::size_t final_blocks_and_check(const Bytes& stream, Bytes& inflated) {
     return left;
 }
 
+// Whether inflating the bytes alone reaches a final block.
+bool ends_the_stream(const Bytes& stream) {
+    z_stream z{};
+    EXPECT_EQ(inflateInit2(&z, -15), Z_OK);
+    Bytes out(kDeflatePieceSize + 1024);
+    z.next_in = const_cast<Bytef*>(stream.data());
+    z.avail_in = static_cast<uInt>(stream.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int status = inflate(&z, Z_SYNC_FLUSH);
+    inflateEnd(&z);
+    return status == Z_STREAM_END;
+}
+
 TEST(Pieces, SplitAt256KiBWithSyncFlushes) {
     for (std::size_t n : {std::size_t(0), std::size_t(1000), kDeflatePieceSize - 1,
                           kDeflatePieceSize, kDeflatePieceSize + 1, 3 * kDeflatePieceSize + 5}) {
@@ -111,7 +125,11 @@ TEST(Pieces, SplitAt256KiBWithSyncFlushes) {
             const Bytes& c = pieces[i].compressed;
             const bool sync_end = c.size() >= 4 && c[c.size() - 4] == 0 && c[c.size() - 3] == 0 &&
                                   c[c.size() - 2] == 0xFF && c[c.size() - 1] == 0xFF;
-            EXPECT_EQ(sync_end, i + 1 < pieces.size()) << n << " piece " << i;
+            // Every piece but the last ends non-final, as a sync flush does.
+            if (i + 1 < pieces.size()) {
+                EXPECT_TRUE(sync_end) << n << " piece " << i;
+                EXPECT_FALSE(ends_the_stream(c)) << n << " piece " << i;
+            }
             joined.insert(joined.end(), c.begin(), c.end());
             // The last piece alone is a complete raw deflate stream.
             Bytes alone;
