@@ -5,6 +5,7 @@ result cache cleared before every call, so each call really lays out)."""
 import time
 
 import _corvanth_core as cc
+from timing import best_of
 
 LABELS = {
     "axis label": r"Energy $E = mc^2$ (J)",
@@ -18,12 +19,8 @@ CALLS = 2000
 
 
 def per_call_us(work, calls):
-    best = float("inf")
-    for _ in range(3):
-        start = time.perf_counter()
-        work()
-        best = min(best, time.perf_counter() - start)
-    return best / calls * 1e6
+    seconds, _ = best_of(work)
+    return seconds / calls * 1e6
 
 
 def ours(label):

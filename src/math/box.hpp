@@ -5,7 +5,6 @@
 // draws over.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "color.hpp"
+#include "nan_minmax.hpp"
 #include "path.hpp"
 #include "scene.hpp"
 #include "tables.hpp"
@@ -59,17 +59,10 @@ struct Item {
     AtomClass atom_class = AtomClass::Ord;
 };
 
-// Maximum and minimum that ignore a NaN operand.
-inline float max_metric(float a, float b) {
-    if (std::isnan(a)) return b;
-    if (std::isnan(b)) return a;
-    return a < b ? b : a;
-}
-inline float min_metric(float a, float b) {
-    if (std::isnan(a)) return b;
-    if (std::isnan(b)) return a;
-    return b < a ? b : a;
-}
+// Maximum and minimum of metrics that ignore a NaN operand (exact: a float
+// goes through double and back unchanged).
+inline float max_metric(float a, float b) { return float(nan_tolerant_max(a, b)); }
+inline float min_metric(float a, float b) { return float(nan_tolerant_min(a, b)); }
 
 // Moves the box's draws into `into`, shifted by (dx, dy); the box is consumed.
 void place(std::vector<Draw>& into, Layout&& box, float dx, float dy);

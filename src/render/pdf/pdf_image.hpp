@@ -5,16 +5,9 @@
 #include <optional>
 
 #include "affine.hpp"
+#include "embedded_size.hpp"
 
 namespace corvanth::pdf {
-
-// No embedded image holds more pixels than this.
-constexpr double kMaxEmbeddedPixels = 16'000'000.0;
-
-struct PixelSize {
-    std::uint32_t width = 0, height = 0;
-    friend bool operator==(const PixelSize&, const PixelSize&) = default;
-};
 
 // The size a source of source_w x source_h pixels is embedded at when it
 // covers w x h local units under the linear part of `transform` at `dpi`

@@ -12,8 +12,6 @@ namespace corvanth::svg {
 
 namespace {
 
-constexpr double kFallbackDpi = 200.0;
-
 // One side's target length in pixels: fewer pixels than the source when the
 // resolution needs fewer, the source's own when it has at least one pixel
 // per point, else brought up to the resolution.
@@ -23,36 +21,15 @@ double target_length(double pixel_length, double page_length, std::uint32_t sour
     return pixel_length;
 }
 
-// Rounded half away from zero; NaN and anything not above 1 become 1.
-double round_to_pixels(double v) {
-    const double r = std::round(v);
-    return r > 1.0 ? r : 1.0;
-}
-
 }  // namespace
 
 std::optional<PixelSize> embedded_size(std::uint32_t source_w, std::uint32_t source_h, double w,
                                        double h, const Affine& t, double dpi) {
-    const double lw = std::hypot(w * t.a, w * t.b);
-    const double lh = std::hypot(h * t.c, h * t.d);
-    const double resolution = std::isfinite(dpi) && dpi > 0.0 ? dpi : kFallbackDpi;
-    double tw = target_length(lw * resolution / 72.0, lw, source_w);
-    double th = target_length(lh * resolution / 72.0, lh, source_h);
-    if (source_w == 0 || source_h == 0 || !(std::isfinite(tw) && tw > 0.0) ||
-        !(std::isfinite(th) && th > 0.0))
-        return std::nullopt;
-    tw = round_to_pixels(tw);
-    th = round_to_pixels(th);
-    if (tw * th > kMaxEmbeddedPixels) {
-        const double factor = std::sqrt(kMaxEmbeddedPixels / (tw * th));
-        tw = round_to_pixels(tw * factor);
-        th = round_to_pixels(th * factor);
-    }
-    // A side raised to one pixel leaves the other unbounded by the scaling
-    // above (an image far thinner than a pixel); the cap holds it.
-    tw = std::min(tw, kMaxEmbeddedPixels);
-    th = std::min(th, kMaxEmbeddedPixels);
-    return PixelSize{static_cast<std::uint32_t>(tw), static_cast<std::uint32_t>(th)};
+    const PageLengths page = page_lengths(w, h, t);
+    const double resolution = embedding_dpi(dpi);
+    return round_embedded_size(source_w, source_h,
+                               target_length(page.width * resolution / 72.0, page.width, source_w),
+                               target_length(page.height * resolution / 72.0, page.height, source_h));
 }
 
 void append_image_element(std::string& out, const ImageNode& node, const Affine& transform,

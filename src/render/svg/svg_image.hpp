@@ -7,17 +7,10 @@
 #include <string>
 
 #include "affine.hpp"
+#include "embedded_size.hpp"
 #include "scene.hpp"
 
 namespace corvanth::svg {
-
-// No embedded image holds more pixels than this, nor is longer on one side.
-constexpr double kMaxEmbeddedPixels = 16'000'000.0;
-
-struct PixelSize {
-    std::uint32_t width = 0, height = 0;
-    friend bool operator==(const PixelSize&, const PixelSize&) = default;
-};
 
 // The size a source of source_w x source_h pixels is embedded at when it
 // covers w x h local units under `transform` at `dpi` (200 when not finite
