@@ -1,9 +1,10 @@
 """Peak memory of PNG export against the size of its raster.
 
-Each case runs in a fresh process and reads VmHWM from /proc/self/status
-(the peak resident set, which starts afresh there) once the scene is built
-and again after to_png: the rise is what the export itself needed at its
-peak, here compared with the raster it renders (width x height x 4 bytes).
+Each case runs in a fresh process: once the scene is built, the peak
+resident set (VmHWM in /proc/self/status) is reset to the current one
+(VmRSS) through /proc/self/clear_refs, and read again after to_png. The
+rise is what the export itself needed at its peak, here compared with the
+raster it renders (width x height x 4 bytes).
 
 1. The typical figure (examples/typical_figure.py) at 200 dpi.
 2. A 10,000 x 10,000 px page (10,000 pt at 72 dpi) with lines, text and
@@ -24,11 +25,17 @@ PROBE = r"""
 import math, sys
 import _corvanth_core as cc
 
-def peak():
-    with open("/proc/self/status") as status:
-        for line in status:
-            if line.startswith("VmHWM:"):
+def status(field):
+    with open("/proc/self/status") as lines:
+        for line in lines:
+            if line.startswith(field + ":"):
                 return int(line.split()[1]) * 1024
+
+def reset_peak():
+    # Building the scene may have peaked higher than the export will: start
+    # the peak afresh from the current resident set.
+    with open("/proc/self/clear_refs", "w") as clear:
+        clear.write("5")
 
 def typical():
     sys.path.insert(0, sys.argv[2])
@@ -52,9 +59,12 @@ def big_page():
 
 case, transparent = sys.argv[1], sys.argv[3] == "1"
 scene, dpi, width, height = {"typical": typical, "page": big_page}[case]()
-before = peak()
+import gc
+gc.collect()
+reset_peak()
+before = status("VmRSS")
 png = scene.to_png(dpi, transparent)
-after = peak()
+after = status("VmHWM")
 w, h = round(width * dpi / 72.0), round(height * dpi / 72.0)
 print(before, after, w, h, len(png))
 """
@@ -75,7 +85,7 @@ def measure(case, transparent):
 
 
 def main():
-    print("peak memory of to_png (VmHWM rise during the export, fresh process per case)")
+    print("peak memory of to_png (VmHWM over VmRSS before the export, fresh process per case)")
     for label, case, transparent in CASES:
         before, after, w, h, size = measure(case, transparent)
         raster = w * h * 4

@@ -70,6 +70,9 @@ DeflatePiece deflate_piece(const std::uint8_t* data, std::size_t length, bool la
         if (!last && final_input && consumed == length && z->avail_out > 0) break;
     }
     piece.compressed.resize(produced);
+    // The output room was sized for incompressible input; a whole raster's
+    // pieces keep only what they hold.
+    piece.compressed.shrink_to_fit();
     return piece;
 }
 
