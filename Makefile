@@ -1,4 +1,6 @@
-# make demo | make test | make bench; the sanitizer suites: make test-asan, make test-tsan
+# make demo | make test | make bench; the sanitizer suites: make test-asan, make test-tsan;
+# make check-free-threaded (the binding against free-threaded 3.14's headers);
+# make test-py314 (the suite in a Debian unstable tree, under its CPython 3.14)
 # Any CPython of the machine: PYTHON=python3.13 make test.
 PYTHON ?= python3
 # The interpreter itself (a pyenv shim resolved, never a launcher script
@@ -15,7 +17,8 @@ PIP_INSTALL = $(PYTHON_EXE) -m pip install --no-build-isolation --no-deps -q --d
 SITE = $(BUILD)/site
 RUN = PYTHONPATH=$(CURDIR)/$(SITE) $(PYTHON_EXE)
 
-.PHONY: deps install native-tests test demo bench test-asan test-tsan clean
+.PHONY: deps install native-tests test demo bench test-asan test-tsan check-free-threaded \
+  test-py314 clean
 
 deps:
 	@test -n "$(PYTHON_EXE)" || { echo "no interpreter '$(PYTHON)'" >&2; exit 1; }
@@ -60,6 +63,13 @@ test-asan: deps
 
 test-tsan: deps
 	$(call sanitized_suite,tsan,thread,"$$(gcc -print-file-name=libtsan.so) $$(gcc -print-file-name=libstdc++.so.6)",TSAN_OPTIONS=halt_on_error=1:report_signal_unsafe=0:suppressions=$(CURDIR)/tests/tsan.supp CORVANTH_TSAN=1,)
+
+check-free-threaded:
+	bash scripts/check-free-threaded
+
+test-py314:
+	PYTHON=$(PYTHON_EXE) bash scripts/install-deps --py314
+	bash scripts/test-py314
 
 clean:
 	rm -rf build out
