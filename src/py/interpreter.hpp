@@ -1,8 +1,8 @@
 // Detaching from the interpreter around pure C++ work. While detached the
 // work must touch no Python object: every input is an owned copy.
 //
-// On the thread that receives signals the work runs on a helper thread
-// while this one waits, re-attaching every few tens of milliseconds to run
+// On the thread that receives signals, work that may take long runs on a
+// helper thread while this one waits, re-attaching every few tens of milliseconds to run
 // the signal handlers: an exception from one (KeyboardInterrupt on Ctrl-C)
 // cancels the work through the pool's cancellation flag, and the call
 // raises it once the work has stopped.
@@ -16,7 +16,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
+#include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -48,11 +50,29 @@ inline bool receives_signals() {
     return static_cast<pid_t>(syscall(SYS_gettid)) == getpid();
 }
 
+// Below this many items, work is quicker than handing it to a helper thread
+// (tens to hundreds of microseconds on a busy machine) and short enough that
+// a signal may wait for it: it runs on the calling thread.
+inline constexpr std::uint64_t kInterruptibleItems = std::uint64_t(1) << 20;
+
+// The product of sizes, saturating: an estimate of items for work that
+// pairs every element of one input with every element of another.
+inline std::uint64_t items_product(std::initializer_list<std::uint64_t> sizes) {
+    std::uint64_t product = 1;
+    for (std::uint64_t size : sizes) {
+        if (size != 0 && product > UINT64_MAX / size) return UINT64_MAX;
+        product *= size;
+    }
+    return product;
+}
+
 // Runs work() detached and re-attaches before returning or unwinding.
+// `items` estimates the work's size in items such as values or grid cells.
 template <typename Work>
-auto without_interpreter(Work&& work) -> decltype(work()) {
+auto without_interpreter(Work&& work, std::uint64_t items = kInterruptibleItems)
+    -> decltype(work()) {
     using Value = decltype(work());
-    if (!receives_signals()) {
+    if (items < kInterruptibleItems || !receives_signals()) {
         Detached detached;
         return std::forward<Work>(work)();
     }
