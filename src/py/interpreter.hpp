@@ -21,7 +21,6 @@
 #include <initializer_list>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -101,8 +100,8 @@ auto without_interpreter(Work&& work, std::uint64_t items = kInterruptibleItems)
     PyThreadState* state = PyEval_SaveThread();
     try {
         helper.emplace(run);
-    } catch (const std::system_error&) {
-        // No thread to spare: run here, uninterruptible as before.
+    } catch (...) {
+        // No thread to spare: run here, uninterruptible.
         run();
     }
     bool interrupted = false;
