@@ -2,6 +2,9 @@
 
 import io
 import math
+import struct
+import zlib
+
 import pytest
 from PIL import Image
 
@@ -90,6 +93,37 @@ def test_piece_split_around_256_kib(width, height, pieces):
     flushes = [produced for final, kind, stored, produced in blocks if kind == 0 and stored == 0]
     assert flushes == [262144] * (pieces - 1)
     assert blocks[-1][3] == len(filtered)
+
+
+def rebuilt_zlib_stream(filtered, piece=262144):
+    """The zlib stream the writer's rule gives for these filtered bytes,
+    built with Python's zlib: 256 KiB pieces, each deflated at level 6 from
+    an empty history and ended by a sync flush (the last by the final
+    block), joined under one header and Adler-32. Byte-exact while zlib
+    deflates the pieces; another deflate gives other bytes in this layout."""
+    out = bytearray(b"\x78\x9c")
+    starts = range(0, max(len(filtered), 1), piece)
+    for k, start in enumerate(starts):
+        z = zlib.compressobj(6, zlib.DEFLATED, -15, 8, zlib.Z_DEFAULT_STRATEGY)
+        out += z.compress(filtered[start:start + piece])
+        out += z.flush(zlib.Z_FINISH if k == len(starts) - 1 else zlib.Z_SYNC_FLUSH)
+    return bytes(out + struct.pack(">I", zlib.adler32(filtered)))
+
+
+@pytest.mark.parametrize("transparent", [False, True])
+@pytest.mark.parametrize("width, height", [(700, 300), (70000, 2), (9, 40)])
+def test_idat_is_exactly_the_piecewise_stream(width, height, transparent):
+    # Rows of 2801 and 280001 bytes: pieces end inside rows, and rows are
+    # longer than pieces; varied content so the pieces compress differently.
+    scene = cc.Scene(width, height)
+    scene.add_path([(0, 0), (width, height), (0, height)], fill_color=(30, 144, 255, 180),
+                   close=True)
+    scene.add_path([(0, height / 2), (width, height / 3)], stroke_color=(200, 20, 20, 120),
+                   stroke_width=2.5)
+    data = scene.to_png(72.0, transparent)
+    filtered = png.filtered_rows(data)
+    assert len(filtered) == height * (width * 4 + 1)
+    assert png.only(data, "IDAT") == rebuilt_zlib_stream(filtered)
 
 
 def test_transparent_output_is_unpremultiplied():

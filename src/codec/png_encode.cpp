@@ -8,7 +8,6 @@
 #include "crc32.hpp"
 #include "parallel.hpp"
 #include "png_chunks.hpp"
-#include "png_filter.hpp"
 #include "zlib_stream.hpp"
 
 namespace corvanth::codec {
@@ -28,15 +27,13 @@ Status check_image(std::size_t length, std::uint32_t width, std::uint32_t height
     return check_frame_len(length, row_length(width), width, height, std::nullopt);
 }
 
-// Filters, compresses and writes the file; `release` drops the pixels once
-// the filtered rows exist.
+// Filters and compresses piece by piece, then writes the file; `release`
+// drops the pixels once every piece is compressed, before the file is built.
 template <typename Release>
 Bytes write_png(const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height, double dpi,
                 Release&& release) {
-    Bytes filtered = filter_scanlines(pixels, row_length(width), height);
+    std::vector<DeflatePiece> pieces = filtered_pieces(pixels, row_length(width), height);
     release();
-    std::vector<DeflatePiece> pieces = deflate_pieces(filtered.data(), filtered.size());
-    Bytes().swap(filtered);
 
     const std::size_t z_length = zlib_length(pieces);
     Bytes out;

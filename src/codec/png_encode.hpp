@@ -30,8 +30,8 @@ Status check_frame_len(std::size_t length, std::size_t row_len, std::uint32_t wi
 // A PNG file recording `dpi` in pHYs (the caller has replaced an unusable dpi).
 Result<Bytes> encode_png(const FrameView& image, double dpi);
 
-// The same, taking the pixels over: they are freed as soon as the rows are
-// filtered, so the raster and the compressed file never coexist.
+// The same, taking the pixels over: they are freed as soon as the last
+// piece is compressed, so the raster and the finished file never coexist.
 Result<Bytes> encode_png(Bytes&& pixels, std::uint32_t width, std::uint32_t height, double dpi);
 
 // An animated PNG of equally sized frames sharing one delay of

@@ -72,44 +72,58 @@ std::array<std::uint64_t, 5> filter_costs(const std::uint8_t* cur, const std::ui
 
 }  // namespace
 
-void apply_filter(PngFilter type, const std::uint8_t* cur, const std::uint8_t* prev,
-                  std::uint8_t* out, std::size_t row_len) {
-    const std::size_t lead = std::min(kBytesPerPixel, row_len);
+void apply_filter_span(PngFilter type, const std::uint8_t* cur, const std::uint8_t* prev,
+                       std::uint8_t* out, std::size_t begin, std::size_t end) {
+    if (begin >= end) return;
+    // The first pixel has no left neighbours: they count as 0.
+    const std::size_t lead_end = std::min(kBytesPerPixel, end);
+    const std::size_t rest = std::max(begin, kBytesPerPixel);
+    out -= begin;  // out[i] is byte i of the row
     switch (type) {
         case PngFilter::None:
-            std::memcpy(out, cur, row_len);
+            std::memcpy(out + begin, cur + begin, end - begin);
             return;
         case PngFilter::Sub:
-            std::memcpy(out, cur, lead);
-            for (std::size_t i = kBytesPerPixel; i < row_len; ++i)
+            for (std::size_t i = begin; i < lead_end; ++i) out[i] = cur[i];
+            for (std::size_t i = rest; i < end; ++i)
                 out[i] = std::uint8_t(cur[i] - cur[i - kBytesPerPixel]);
             return;
         case PngFilter::Up:
-            for (std::size_t i = 0; i < row_len; ++i) out[i] = std::uint8_t(cur[i] - prev[i]);
+            for (std::size_t i = begin; i < end; ++i) out[i] = std::uint8_t(cur[i] - prev[i]);
             return;
         case PngFilter::Average:
-            for (std::size_t i = 0; i < lead; ++i) out[i] = std::uint8_t(cur[i] - (prev[i] >> 1));
-            for (std::size_t i = kBytesPerPixel; i < row_len; ++i)
+            for (std::size_t i = begin; i < lead_end; ++i)
+                out[i] = std::uint8_t(cur[i] - (prev[i] >> 1));
+            for (std::size_t i = rest; i < end; ++i)
                 out[i] = std::uint8_t(
                     cur[i] - ((unsigned(cur[i - kBytesPerPixel]) + unsigned(prev[i])) >> 1));
             return;
         case PngFilter::Paeth:
             // Left and upper-left are 0 for the first pixel, so P is b there.
-            for (std::size_t i = 0; i < lead; ++i) out[i] = std::uint8_t(cur[i] - prev[i]);
-            for (std::size_t i = kBytesPerPixel; i < row_len; ++i)
+            for (std::size_t i = begin; i < lead_end; ++i) out[i] = std::uint8_t(cur[i] - prev[i]);
+            for (std::size_t i = rest; i < end; ++i)
                 out[i] = std::uint8_t(
                     cur[i] - paeth_of(cur[i - kBytesPerPixel], prev[i], prev[i - kBytesPerPixel]));
             return;
     }
 }
 
-PngFilter choose_filter(const std::uint8_t* cur, const std::uint8_t* prev, std::uint8_t* out,
-                        std::size_t row_len) {
+void apply_filter(PngFilter type, const std::uint8_t* cur, const std::uint8_t* prev,
+                  std::uint8_t* out, std::size_t row_len) {
+    apply_filter_span(type, cur, prev, out, 0, row_len);
+}
+
+PngFilter best_filter(const std::uint8_t* cur, const std::uint8_t* prev, std::size_t row_len) {
     const std::array<std::uint64_t, 5> cost = filter_costs(cur, prev, row_len);
     std::size_t best = 0;
     for (std::size_t t = 1; t < cost.size(); ++t)
         if (cost[t] < cost[best]) best = t;  // ties keep the lower type
-    const auto type = static_cast<PngFilter>(best);
+    return static_cast<PngFilter>(best);
+}
+
+PngFilter choose_filter(const std::uint8_t* cur, const std::uint8_t* prev, std::uint8_t* out,
+                        std::size_t row_len) {
+    const PngFilter type = best_filter(cur, prev, row_len);
     apply_filter(type, cur, prev, out, row_len);
     return type;
 }
@@ -131,6 +145,50 @@ Bytes filter_scanlines(const std::uint8_t* pixels, std::size_t row_len, std::siz
         }
     });
     return filtered;
+}
+
+std::vector<PngFilter> choose_filters(const std::uint8_t* pixels, std::size_t row_len,
+                                      std::size_t height) {
+    std::vector<PngFilter> types(height);
+    const Bytes zero_row(row_len, 0);
+    const std::size_t rows_per_task =
+        std::max<std::size_t>(1, kBytesPerTask / std::max<std::size_t>(1, row_len));
+    const std::size_t tasks = (height + rows_per_task - 1) / rows_per_task;
+    parallel::for_each_index(tasks, [&](std::size_t task) {
+        const std::size_t first = task * rows_per_task;
+        const std::size_t last = std::min(height, first + rows_per_task);
+        for (std::size_t y = first; y < last; ++y) {
+            const std::uint8_t* cur = pixels + y * row_len;
+            types[y] = best_filter(cur, y == 0 ? zero_row.data() : cur - row_len, row_len);
+        }
+    });
+    return types;
+}
+
+void filtered_range(const std::uint8_t* pixels, std::size_t row_len,
+                    const std::vector<PngFilter>& types, std::size_t begin, std::size_t end,
+                    std::uint8_t* out) {
+    const std::size_t stride = row_len + 1;  // a filtered row: type byte, then the row
+    // The zero row stands above the first row; only Up, Average and Paeth
+    // read it, and at most the span asked for.
+    Bytes zero_row;
+    for (std::size_t at = begin; at < end;) {
+        const std::size_t y = at / stride;
+        const std::size_t offset = at - y * stride;
+        const std::size_t stop = std::min(end, (y + 1) * stride);
+        if (offset == 0) {
+            *out++ = static_cast<std::uint8_t>(types[y]);
+            ++at;
+            if (at == stop) continue;
+        }
+        const std::size_t first = at - y * stride - 1, last = stop - y * stride - 1;
+        const std::uint8_t* cur = pixels + y * row_len;
+        if (y == 0) zero_row.assign(last, 0);
+        const std::uint8_t* prev = y == 0 ? zero_row.data() : cur - row_len;
+        apply_filter_span(types[y], cur, prev, out, first, last);
+        out += last - first;
+        at = stop;
+    }
 }
 
 }  // namespace corvanth::codec

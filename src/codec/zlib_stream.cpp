@@ -69,6 +69,9 @@ Bytes zlib_deflate(const std::uint8_t* data, std::size_t length, bool last, int 
         if (!last && final_input && consumed == length && z->avail_out > 0) break;
     }
     compressed.resize(produced);
+    // The output room was sized for incompressible input; a whole raster's
+    // pieces keep only what they hold.
+    compressed.shrink_to_fit();
     return compressed;
 }
 
@@ -151,9 +154,27 @@ Bytes deflate_parallel(const std::uint8_t* data, std::size_t length) {
     return out;
 }
 
+std::vector<DeflatePiece> filtered_pieces(const std::uint8_t* pixels, std::size_t row_len,
+                                          std::size_t height) {
+    const std::vector<PngFilter> types = choose_filters(pixels, row_len, height);
+    const std::size_t length = height * (row_len + 1);
+    const std::size_t count =
+        length == 0 ? 1 : (length + kDeflatePieceSize - 1) / kDeflatePieceSize;
+    std::vector<DeflatePiece> pieces(count);
+    parallel::for_each_index(count, [&](std::size_t i) {
+        const std::size_t begin = i * kDeflatePieceSize;
+        const std::size_t n = std::min(kDeflatePieceSize, length - begin);
+        Bytes filtered(n);
+        filtered_range(pixels, row_len, types, begin, begin + n, filtered.data());
+        pieces[i] = deflate_piece(filtered.data(), n, i + 1 == count);
+    });
+    return pieces;
+}
+
 Bytes frame_zlib(const std::uint8_t* pixels, std::size_t row_len, std::size_t height) {
-    const Bytes filtered = filter_scanlines(pixels, row_len, height);
-    return deflate_parallel(filtered.data(), filtered.size());
+    Bytes out;
+    append_zlib(out, filtered_pieces(pixels, row_len, height));
+    return out;
 }
 
 }  // namespace corvanth::codec

@@ -43,6 +43,13 @@ std::size_t zlib_length(const std::vector<DeflatePiece>& pieces);
 // The pieces of `data` compressed and joined into one zlib stream.
 Bytes deflate_parallel(const std::uint8_t* data, std::size_t length);
 
+// The pieces of the filtered rows of one RGBA8 image, as deflate_pieces
+// would cut and compress the whole filtered stream, but each piece is
+// filtered only when it is compressed: memory beyond the image is the pieces
+// in flight and the compressed ones.
+std::vector<DeflatePiece> filtered_pieces(const std::uint8_t* pixels, std::size_t row_len,
+                                          std::size_t height);
+
 // Filters the rows of one RGBA8 image and compresses them into a zlib stream.
 Bytes frame_zlib(const std::uint8_t* pixels, std::size_t row_len, std::size_t height);
 

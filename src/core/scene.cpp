@@ -23,6 +23,31 @@ void dismantle(std::vector<Node>& nodes) {
     }
 }
 
+std::uint64_t scene_items(const std::vector<Node>& nodes) {
+    std::uint64_t total = 0;
+    auto add = [&](std::uint64_t n) { total = n > UINT64_MAX - total ? UINT64_MAX : total + n; };
+    std::vector<const std::vector<Node>*> pending{&nodes};
+    while (!pending.empty()) {
+        const std::vector<Node>& level = *pending.back();
+        pending.pop_back();
+        add(level.size());
+        for (const Node& node : level) {
+            if (const auto* path = std::get_if<PathNode>(&node)) {
+                add(path->path.size());
+            } else if (const auto* text = std::get_if<TextNode>(&node)) {
+                for (const GlyphRun& run : text->runs) add(run.glyphs.size());
+            } else if (const auto* image = std::get_if<ImageNode>(&node)) {
+                add(std::uint64_t(image->image.width) * image->image.height);
+            } else if (const auto* markers = std::get_if<MarkersNode>(&node)) {
+                add(markers->points.size());
+            } else if (const auto* group = std::get_if<Group>(&node)) {
+                pending.push_back(&group->children);
+            }
+        }
+    }
+    return total;
+}
+
 Scene::~Scene() {
     dismantle(nodes);
     for (Group& group : stack) dismantle(group.children);

@@ -107,6 +107,11 @@ struct Scene {
 // Destroys nodes without recursing into nested groups.
 void dismantle(std::vector<Node>& nodes);
 
+// A rough size of the drawn tree: path elements, marker points, glyphs and
+// image pixels summed over every node (saturating), walked without
+// recursion. Cheap next to any export of the scene.
+std::uint64_t scene_items(const std::vector<Node>& nodes);
+
 // Appends to the innermost open group, or to the top level.
 void push_node(Scene& scene, Node node);
 

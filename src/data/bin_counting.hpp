@@ -42,9 +42,15 @@ std::vector<double> count_into_bins(std::size_t items, std::size_t bins, const B
         std::vector<double> counts(bins, 0.0);
         const std::size_t begin = items / slices * s + std::min(s, items % slices);
         const std::size_t end = begin + items / slices + (s < items % slices ? 1 : 0);
-        for (std::size_t i = begin; i < end; ++i) {
-            const std::size_t b = bin_of(i);
-            if (b != kNoBin) counts[b] += 1.0;
+        // In blocks, with a look at cancellation between them.
+        constexpr std::size_t kBlock = 1 << 16;
+        for (std::size_t block = begin; block < end; block += kBlock) {
+            parallel::throw_if_cancelled();
+            const std::size_t stop = std::min(end, block + kBlock);
+            for (std::size_t i = block; i < stop; ++i) {
+                const std::size_t b = bin_of(i);
+                if (b != kNoBin) counts[b] += 1.0;
+            }
         }
         partial[s] = std::move(counts);
     });

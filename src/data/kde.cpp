@@ -41,8 +41,10 @@ std::vector<double> gaussian_kde(std::span<const double> samples, std::span<cons
     const std::size_t tasks = (grid.size() + kGridPointsPerTask - 1) / kGridPointsPerTask;
     parallel::for_each_index(tasks, [&](std::size_t t) {
         const std::size_t end = std::min(grid.size(), (t + 1) * kGridPointsPerTask);
-        for (std::size_t g = t * kGridPointsPerTask; g < end; ++g)
+        for (std::size_t g = t * kGridPointsPerTask; g < end; ++g) {
+            parallel::throw_if_cancelled();
             density[g] = gaussian_kernel_sum(samples, grid[g], h) / norm;
+        }
     });
     return density;
 }

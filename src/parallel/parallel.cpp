@@ -32,8 +32,35 @@ bool in_forked_child() {
     return expected != self;
 }
 
-void run_serially(std::size_t count, const std::function<void(std::size_t)>& task) {
-    for (std::size_t i = 0; i < count; ++i) task(i);
+thread_local const std::atomic<bool>* current_cancel = nullptr;
+
+bool is_set(const std::atomic<bool>* flag) {
+    return flag != nullptr && flag->load(std::memory_order_relaxed);
+}
+
+// Task i under the caller's cancellation flag, skipped once it is set.
+class Launch {
+public:
+    explicit Launch(const std::function<void(std::size_t)>& task)
+        : task_(task), flag_(current_cancel) {}
+    void operator()(std::size_t i) const {
+        if (is_set(flag_)) return;
+        CancelScope scope(flag_);
+        task_(i);
+    }
+    // After every task: a set flag means some were skipped or cut short.
+    void finish() const {
+        if (is_set(flag_)) throw Cancelled();
+    }
+
+private:
+    const std::function<void(std::size_t)>& task_;
+    const std::atomic<bool>* flag_;
+};
+
+void run_serially(std::size_t count, const Launch& launch) {
+    for (std::size_t i = 0; i < count; ++i) launch(i);
+    launch.finish();
 }
 
 // Keeps the first exception any task throws; the rest still run.
@@ -54,6 +81,14 @@ private:
 
 }  // namespace
 
+CancelScope::CancelScope(const std::atomic<bool>* flag) noexcept : previous_(current_cancel) {
+    current_cancel = flag;
+}
+
+CancelScope::~CancelScope() { current_cancel = previous_; }
+
+bool cancel_requested() noexcept { return is_set(current_cancel); }
+
 #ifdef CORVANTH_PLAIN_THREADS
 
 namespace {
@@ -69,13 +104,14 @@ std::size_t worker_count() { return hardware_threads(); }
 
 void for_each_index(std::size_t count, const std::function<void(std::size_t)>& task) {
     if (count == 0) return;
-    if (count == 1 || in_forked_child()) return run_serially(count, task);
+    const Launch launch(task);
+    if (count == 1 || in_forked_child()) return run_serially(count, launch);
     std::atomic<std::size_t> next{0};
     FirstError first_error;
     auto worker = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < count;) {
             try {
-                task(i);
+                launch(i);
             } catch (...) {
                 first_error.capture();
             }
@@ -88,6 +124,7 @@ void for_each_index(std::size_t count, const std::function<void(std::size_t)>& t
     worker();
     for (auto& thread : threads) thread.join();
     first_error.rethrow();
+    launch.finish();
 }
 
 #else
@@ -98,19 +135,21 @@ std::size_t worker_count() {
 
 void for_each_index(std::size_t count, const std::function<void(std::size_t)>& task) {
     if (count == 0) return;
-    if (count == 1 || in_forked_child()) return run_serially(count, task);
+    const Launch launch(task);
+    if (count == 1 || in_forked_child()) return run_serially(count, launch);
     FirstError first_error;
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 1),
                       [&](const tbb::blocked_range<std::size_t>& range) {
                           for (std::size_t i = range.begin(); i != range.end(); ++i) {
                               try {
-                                  task(i);
+                                  launch(i);
                               } catch (...) {
                                   first_error.capture();
                               }
                           }
                       });
     first_error.rethrow();
+    launch.finish();
 }
 
 #endif

@@ -60,12 +60,18 @@ PyObject* bytes_object(const Bytes& bytes) {
 
 // The tail both calls share: refuse an empty list, borrow, export detached.
 template <typename Export>
-PyObject* export_animation(const std::vector<SceneRef>& refs, Export&& export_frames) {
+PyObject* export_animation(const std::vector<SceneRef>& refs, double scale,
+                           Export&& export_frames) {
     if (refs.empty()) return raise_value_error("animation needs at least one frame");
     std::vector<SceneBorrow> borrows;
     std::vector<const Scene*> scenes;
     if (!borrow_all(refs, borrows, scenes)) return nullptr;
-    Result<Bytes> file = without_interpreter([&] { return export_frames(scenes); });
+    std::uint64_t items = 0;
+    for (const Scene* scene : scenes) {
+        const std::uint64_t frame = export_items(*scene, scale);
+        items = frame > UINT64_MAX - items ? UINT64_MAX : items + frame;
+    }
+    Result<Bytes> file = without_interpreter([&] { return export_frames(scenes); }, items);
     if (!file) return raise_value_error(file.error());
     return bytes_object(*file);
 }
@@ -85,7 +91,7 @@ PyObject* scenes_to_gif(Arguments& in) {
     if (!in.get_list(0, refs, to_scene_ref) || !in.f64(1, scale) || !in.u16(2, delay_cs) ||
         !in.boolean(3, infinite))
         return nullptr;
-    return export_animation(refs, [&](const std::vector<const Scene*>& scenes) {
+    return export_animation(refs, scale, [&](const std::vector<const Scene*>& scenes) {
         return raster::render_gif(scenes, scale, delay_cs, infinite);
     });
 }
@@ -104,7 +110,7 @@ PyObject* scenes_to_apng(Arguments& in) {
     if (!in.get_list(0, refs, to_scene_ref) || !in.f64(1, dpi) || !in.u16(2, delay_num) ||
         !in.u16(3, delay_den) || !in.boolean(4, infinite))
         return nullptr;
-    return export_animation(refs, [&](const std::vector<const Scene*>& scenes) {
+    return export_animation(refs, dpi / 72.0, [&](const std::vector<const Scene*>& scenes) {
         return raster::render_apng(scenes, dpi, delay_num, delay_den, infinite);
     });
 }

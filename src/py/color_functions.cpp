@@ -113,7 +113,8 @@ PyObject* map_colors_function(Arguments& in) {
     if (!lut_size) return raise_value_error(lut_size.error());
 
     const std::vector<std::uint16_t> indices = without_interpreter(
-        [&] { return map_color_indices(values, vmin, vmax, ScaleFn::parse(norm)); });
+        [&] { return map_color_indices(values, vmin, vmax, ScaleFn::parse(norm)); },
+        values.size());
 
     // One tuple per LUT entry (and one for missing values), shared by every
     // result item that uses it: tuples are immutable, and 256 objects

@@ -1,6 +1,7 @@
 // Module functions of the data reduction helpers: binning, the kernel
 // density estimate and contouring. Each converts its arguments, detaches
 // from the interpreter for the whole computation, then builds its result.
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <variant>
@@ -54,7 +55,7 @@ PyObject* histogram(Arguments& in) {
     std::optional<data::ValueRange> bounds;
     if (range) bounds = data::ValueRange{(*range)[0], (*range)[1]};
     const auto outcome = without_interpreter(
-        [&] { return data::histogram(values, bins, bounds, density); });
+        [&] { return data::histogram(values, bins, bounds, density); }, values.size());
     const auto* hist = accepted(outcome);
     if (hist == nullptr) return nullptr;
     return steal_into_tuple({float_list(hist->edges), float_list(hist->counts)});
@@ -72,7 +73,8 @@ PyObject* hist2d(Arguments& in) {
     if (!in.f64_data(0, xs) || !in.f64_data(1, ys) || !in.u32(2, nx) || !in.u32(3, ny) ||
         !get_box(in, 4, box))
         return nullptr;
-    const auto outcome = without_interpreter([&] { return data::hist2d(xs, ys, nx, ny, box); });
+    const auto outcome = without_interpreter([&] { return data::hist2d(xs, ys, nx, ny, box); },
+                                             xs.size());
     const auto* counts = accepted(outcome);
     return counts ? float_list(*counts) : nullptr;
 }
@@ -89,7 +91,8 @@ PyObject* hexbin(Arguments& in) {
     if (!in.f64_data(0, xs) || !in.f64_data(1, ys) || !in.u32(2, gridsize) ||
         !get_box(in, 3, box))
         return nullptr;
-    const auto outcome = without_interpreter([&] { return data::hexbin(xs, ys, gridsize, box); });
+    const auto outcome = without_interpreter([&] { return data::hexbin(xs, ys, gridsize, box); },
+                                             xs.size());
     const auto* bins = accepted(outcome);
     if (bins == nullptr) return nullptr;
     const std::vector<data::HexCell>& cells = bins->cells;
@@ -111,7 +114,8 @@ PyObject* gaussian_kde(Arguments& in) {
     if (!in.f64_data(0, samples) || !in.f64_data(1, grid) || !in.f64(2, bandwidth))
         return nullptr;
     const std::vector<double> density =
-        without_interpreter([&] { return data::gaussian_kde(samples, grid, bandwidth); });
+        without_interpreter([&] { return data::gaussian_kde(samples, grid, bandwidth); },
+                            items_product({samples.size(), grid.size()}));
     return float_list(density);
 }
 
@@ -126,7 +130,8 @@ PyObject* contour_lines(Arguments& in) {
     if (!in.f64_data(0, values) || !in.u32(1, w) || !in.u32(2, h) || !in.f64_data(3, levels))
         return nullptr;
     const auto outcome =
-        without_interpreter([&] { return data::contour_lines(values, w, h, levels); });
+        without_interpreter([&] { return data::contour_lines(values, w, h, levels); },
+                            items_product({values.size(), levels.size()}));
     const auto* lines = accepted(outcome);
     if (lines == nullptr) return nullptr;
     return build_list(lines->size(), [&](std::size_t i) {
@@ -151,7 +156,8 @@ PyObject* contourf_image(Arguments& in) {
         !in.bytes(4, band_lut) || !in.u32(5, upsample))
         return nullptr;
     const auto outcome = without_interpreter(
-        [&] { return data::contourf_image(values, w, h, edges, band_lut, upsample); });
+        [&] { return data::contourf_image(values, w, h, edges, band_lut, upsample); },
+        items_product({values.size(), std::max(upsample, 1u), std::max(upsample, 1u)}));
     const auto* image = accepted(outcome);
     if (image == nullptr) return nullptr;
     return steal_into_tuple(

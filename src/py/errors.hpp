@@ -26,10 +26,16 @@ inline PyObject* raise_value_error(const std::string& message) {
 // Prefixes a pending TypeError with "argument '{name}': "; other kinds pass.
 void name_argument_in_error(const char* name);
 
+// Thrown, attached, when a signal handler raised while detached work ran
+// (see interpreter.hpp); the Python exception is already set.
+struct Interrupted {};
+
 template <typename Body>
 PyObject* guarded(Body&& body) noexcept {
     try {
         return body();
+    } catch (const Interrupted&) {
+        return nullptr;
     } catch (const std::bad_alloc&) {
         return PyErr_NoMemory();
     } catch (const std::exception& e) {

@@ -25,7 +25,8 @@ PyObject* to_png(Arguments& in, Scene& scene) {
     if (!in.f64(0, dpi) || !in.boolean(1, transparent)) return nullptr;
     const Scene& shared = scene;
     Result<Bytes> png =
-        without_interpreter([&] { return raster::scene_to_png(shared, dpi, transparent); });
+        without_interpreter([&] { return raster::scene_to_png(shared, dpi, transparent); },
+                            export_items(shared, dpi / 72.0));
     if (!png) return raise_value_error(png.error());
     return bytes_object(*png);
 }

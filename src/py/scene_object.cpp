@@ -1,5 +1,6 @@
 #include "scene_object.hpp"
 
+#include <cmath>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -9,6 +10,15 @@
 #include "registry.hpp"
 
 namespace corvanth::py {
+
+std::uint64_t export_items(const Scene& scene, double scale) {
+    if (!(std::isfinite(scale) && scale > 0.0)) scale = 1.0;
+    const double pixels = scene.width * scale * scene.height * scale;
+    const std::uint64_t items = scene_items(scene.nodes);
+    if (!(pixels < 1e18)) return UINT64_MAX;  // also NaN
+    const std::uint64_t page = pixels > 0.0 ? std::uint64_t(pixels) : 0;
+    return page > UINT64_MAX - items ? UINT64_MAX : items + page;
+}
 
 bool SceneBorrow::acquire(SceneState& state, Access mode) {
     release();

@@ -5,6 +5,7 @@
 #include <Python.h>
 
 #include <atomic>
+#include <cstdint>
 
 #include "scene.hpp"
 
@@ -20,6 +21,10 @@ struct SceneObject {
     PyObject_HEAD
     SceneState* state;
 };
+
+// The size of an export of the scene at `scale` device pixels per point,
+// for without_interpreter: its elements plus the page's device pixels.
+std::uint64_t export_items(const Scene& scene, double scale);
 
 // Created once, on first import; kept for the life of the process.
 PyTypeObject* scene_type();

@@ -26,7 +26,8 @@ PyObject* to_pdf(Arguments& in, Scene& scene) {
         return nullptr;
     const Scene& shared = scene;
     Result<Bytes> document =
-        without_interpreter([&] { return pdf::scene_to_pdf(shared, options); });
+        without_interpreter([&] { return pdf::scene_to_pdf(shared, options); },
+                            export_items(shared, options.dpi / 72.0));
     if (!document) return raise_value_error(document.error());
     return PyBytes_FromStringAndSize(reinterpret_cast<const char*>(document->data()),
                                      static_cast<Py_ssize_t>(document->size()));

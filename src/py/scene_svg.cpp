@@ -20,7 +20,8 @@ PyObject* to_svg(Arguments& in, Scene& scene) {
     double dpi = 200.0;
     if (!in.f64(0, dpi)) return nullptr;
     const Scene& shared = scene;
-    std::string document = without_interpreter([&] { return svg::scene_to_svg(shared, dpi); });
+    std::string document = without_interpreter([&] { return svg::scene_to_svg(shared, dpi); },
+                                               export_items(shared, dpi / 72.0));
     return PyUnicode_FromStringAndSize(document.data(), static_cast<Py_ssize_t>(document.size()));
 }
 

@@ -67,3 +67,72 @@ TEST(Parallel, ForkedChildRunsTasksWithoutHanging) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+using corvanth::parallel::CancelScope;
+using corvanth::parallel::Cancelled;
+using corvanth::parallel::cancel_requested;
+
+TEST(ParallelCancel, ASetFlagRunsNothingAndThrows) {
+    std::atomic<bool> flag{true};
+    CancelScope scope(&flag);
+    std::atomic<int> ran{0};
+    EXPECT_THROW(for_each_index(100, [&](std::size_t) { ran++; }), Cancelled);
+    EXPECT_THROW(for_each_index(1, [&](std::size_t) { ran++; }), Cancelled);
+    EXPECT_EQ(ran.load(), 0);
+}
+
+TEST(ParallelCancel, TasksAfterTheFlagIsSetAreSkipped) {
+    std::atomic<bool> flag{false};
+    CancelScope scope(&flag);
+    std::atomic<int> ran{0};
+    // Serial order is not promised, but with 100000 tasks and the flag set
+    // by the first few, most never start.
+    EXPECT_THROW(for_each_index(100000,
+                                [&](std::size_t) {
+                                    if (++ran == 4) flag = true;
+                                }),
+                 Cancelled);
+    EXPECT_LT(ran.load(), 100000);
+}
+
+TEST(ParallelCancel, NestedTasksOnWorkersSeeTheCallersFlag) {
+    std::atomic<bool> flag{false};
+    std::atomic<int> seen{0}, nested{0};
+    {
+        CancelScope scope(&flag);
+        for_each_index(8, [&](std::size_t) {
+            for_each_index(16, [&](std::size_t) {
+                nested++;
+                if (!cancel_requested()) seen++;
+            });
+        });
+        EXPECT_EQ(seen.load(), 8 * 16);
+        flag = true;
+        EXPECT_TRUE(cancel_requested());
+        EXPECT_THROW(for_each_index(8,
+                                    [&](std::size_t) {
+                                        // Only reached if the skip failed.
+                                        for_each_index(4, [&](std::size_t) { nested++; });
+                                    }),
+                     Cancelled);
+    }
+    EXPECT_EQ(nested.load(), 8 * 16);
+    // The scope is gone: the thread is not cancelled any more.
+    EXPECT_FALSE(cancel_requested());
+    std::atomic<int> after{0};
+    for_each_index(10, [&](std::size_t) { after++; });
+    EXPECT_EQ(after.load(), 10);
+}
+
+TEST(ParallelCancel, CancellingFromInsideANestedTaskStopsTheOuterCall) {
+    std::atomic<bool> flag{false};
+    CancelScope scope(&flag);
+    EXPECT_THROW(for_each_index(64,
+                                [&](std::size_t i) {
+                                    for_each_index(4, [&](std::size_t) {
+                                        if (i == 0) flag = true;
+                                        corvanth::parallel::throw_if_cancelled();
+                                    });
+                                }),
+                 Cancelled);
+}

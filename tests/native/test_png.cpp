@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "crc32.hpp"
 #include "png_chunks.hpp"
@@ -142,6 +144,56 @@ TEST(Pieces, SplitAt256KiBWithSyncFlushes) {
         EXPECT_EQ(inflated, data);
     }
 }
+
+// Filtering piece by piece gives exactly the bytes of filtering the whole
+// image first and then cutting the stream: rows narrower and wider than a
+// piece, rows split across pieces, the first row's zero neighbour.
+struct ImageShape {
+    std::size_t width, height;
+};
+
+class PieceByPiece : public ::testing::TestWithParam<ImageShape> {};
+
+TEST_P(PieceByPiece, MatchesFilteringTheWholeImage) {
+    const auto [width, height] = GetParam();
+    const std::size_t row_len = width * 4;
+    // Bands of gradient rows between noise rows, so the rows choose different filters.
+    Bytes pixels = pseudo_random(row_len * height, std::uint32_t(width + height));
+    for (std::size_t y = 0; y < height; ++y)
+        for (std::size_t i = 0; i < row_len; ++i)
+            if ((y / 3) % 2 == 0) pixels[y * row_len + i] = std::uint8_t(i / 4 + y);
+
+    const Bytes whole = filter_scanlines(pixels.data(), row_len, height);
+    const std::vector<PngFilter> types = choose_filters(pixels.data(), row_len, height);
+    for (std::size_t y = 0; y < height; ++y)
+        ASSERT_EQ(std::uint8_t(types[y]), whole[y * (row_len + 1)]) << "row " << y;
+    for (std::size_t begin : {std::size_t(0), std::size_t(1), row_len, row_len + 1,
+                              row_len + 3, whole.size() / 2}) {
+        for (std::size_t end : {begin, begin + 1, begin + 5, begin + row_len + 7, whole.size()}) {
+            end = std::min(end, whole.size());
+            if (end < begin) continue;
+            Bytes part(end - begin);
+            filtered_range(pixels.data(), row_len, types, begin, end, part.data());
+            ASSERT_TRUE(std::equal(part.begin(), part.end(), whole.begin() + begin))
+                << begin << ".." << end;
+        }
+    }
+    const auto pieces = filtered_pieces(pixels.data(), row_len, height);
+    const auto reference = deflate_pieces(whole.data(), whole.size());
+    ASSERT_EQ(pieces.size(), reference.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        EXPECT_EQ(pieces[i].compressed, reference[i].compressed) << "piece " << i;
+        EXPECT_EQ(pieces[i].adler, reference[i].adler) << "piece " << i;
+        EXPECT_EQ(pieces[i].length, reference[i].length) << "piece " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PieceByPiece,
+                         ::testing::Values(ImageShape{1, 1}, ImageShape{3, 200},
+                                           ImageShape{700, 300},      // rows cut by pieces
+                                           ImageShape{65536, 1},      // 256 KiB + 1: one row
+                                           ImageShape{90000, 3},      // rows wider than a piece
+                                           ImageShape{16383, 17}));
 
 TEST(Pieces, FramingCarriesCombinedAdler) {
     const Bytes data = pseudo_random(600000, 5);

@@ -60,29 +60,36 @@ void render_region(const BandJob& job, std::uint32_t x0, std::uint32_t y0, std::
     Affine t = job.base;
     t.e -= x0;
     t.f -= y0;
-    for (const Node& node : job.scene.nodes) render_node(*canvas, node, t, nullptr, job.cache);
+    for (const Node& node : job.scene.nodes) {
+        parallel::throw_if_cancelled();
+        render_node(*canvas, node, t, nullptr, job.cache);
+    }
 }
 
 // Band k: fill its rows, draw the whole tree into them, convert them to
-// R, G, B, A bytes.
+// R, G, B, A bytes; the work stops between nodes once cancelled.
 void render_pixmap_banded(const BandJob& job, const BandPlan& plan, std::uint32_t k) {
     const std::uint32_t W = job.out.width, H = job.out.height;
     const std::uint32_t first = k * plan.rows_per_band;
     const std::uint32_t rows = std::min(plan.rows_per_band, H - first);
-    std::uint8_t* band = job.out.pixels.data() + std::size_t(first) * W * 4;
-    const std::size_t count = std::size_t(rows) * W;
-    if (job.fill_word == 0)
-        std::memset(band, 0, count * 4);
-    else
-        std::fill_n(band, count * 4, std::uint8_t(0xFF));
     const std::uint32_t region_width = std::min(kMaxRegionWidth, W);
     const std::uint32_t region_rows =
         std::clamp(kMaxRegionPixels / region_width, 1u, std::uint32_t(kMaxSurfaceSide));
-    for (std::uint32_t y = 0; y < rows; y += region_rows)
+    // Row by row of regions, so that a page drawn as one band is still done
+    // in steps a cancellation can fall between.
+    for (std::uint32_t y = 0; y < rows; y += region_rows) {
+        parallel::throw_if_cancelled();
+        const std::uint32_t h = std::min(region_rows, rows - y);
+        std::uint8_t* strip = job.out.pixels.data() + std::size_t(first + y) * W * 4;
+        const std::size_t count = std::size_t(h) * W;
+        if (job.fill_word == 0)
+            std::memset(strip, 0, count * 4);
+        else
+            std::fill_n(strip, count * 4, std::uint8_t(0xFF));
         for (std::uint32_t x = 0; x < W; x += region_width)
-            render_region(job, x, first + y, std::min(region_width, W - x),
-                          std::min(region_rows, rows - y));
-    argb_to_rgba(band, count);
+            render_region(job, x, first + y, std::min(region_width, W - x), h);
+        argb_to_rgba(strip, count);
+    }
 }
 
 }  // namespace

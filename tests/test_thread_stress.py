@@ -1,0 +1,170 @@
+"""Eight threads for a few seconds mixing drawing calls, exports,
+measurements and reductions on their own scenes and on one shared scene,
+while another thread keeps rewriting the numpy arrays they reduce.
+
+Every call either does its whole work or is refused with the stated
+RuntimeError and changes nothing: each scene, replayed single-threaded from
+the calls that succeeded on it, exports to the same bytes."""
+
+import os
+import random
+import threading
+import time
+
+import numpy as np
+
+import _corvanth_core as cc
+
+WORKERS = 8
+# Long enough for every kind of call to meet every other many times; the
+# loop runs on time, so a slow (sanitized) build does fewer rounds, not more.
+DURATION = float(os.environ.get("CORVANTH_STRESS_SECONDS", "3"))
+# Caps the replay and final exports of each scene.
+MAX_DRAWS = 120
+CONFLICTS = {"Already borrowed", "Already mutably borrowed"}
+SHARED_N = 4096
+
+
+def new_scene():
+    return cc.Scene(60.0, 40.0)
+
+
+def draw_call(rng):
+    """A random drawing call as (method name, args, kwargs) with only owned,
+    immutable arguments, so the same call can be replayed later."""
+    kind = rng.randrange(5)
+    colour = (rng.randrange(256), rng.randrange(256), rng.randrange(256), 255)
+    if kind == 0:
+        points = [(rng.uniform(0, 60), rng.uniform(0, 40)) for _ in range(rng.randrange(2, 12))]
+        return "add_path", (points,), {"stroke_color": colour, "stroke_width": rng.uniform(0.5, 3)}
+    if kind == 1:
+        xs = np.linspace(0.0, 1.0, 200)
+        ys = np.sin(xs * rng.uniform(1, 20)) * 0.5 + 0.5
+        return "add_line_xform", (xs, ys, 60.0, 0.0, -40.0, 40.0, colour, 1.0), {}
+    if kind == 2:
+        xs = np.array([rng.uniform(0, 1) for _ in range(30)])
+        ys = np.array([rng.uniform(0, 1) for _ in range(30)])
+        marker = rng.choice(["o", "s", "^", "D"])
+        return "add_markers_xform", (xs, ys, 60.0, 0.0, -40.0, 40.0, marker, 3.0, colour), {}
+    if kind == 3:
+        return "add_text", (rng.uniform(0, 40), rng.uniform(8, 40), "Ag %d" % rng.randrange(100),
+                            8.0, colour), {}
+    pixels = bytes(rng.randrange(256) for _ in range(4 * 4 * 3))
+    return "add_image", (pixels, 4, 3, rng.uniform(0, 40), rng.uniform(0, 30), 12.0, 9.0), {}
+
+
+def exports(scene):
+    return scene.to_png(72.0), scene.to_svg(72.0)
+
+
+def replay(calls):
+    scene = new_scene()
+    for name, args, kwargs in calls:
+        getattr(scene, name)(*args, **kwargs)
+    return scene
+
+
+def test_threads_mixing_every_kind_of_call():
+    scenes = [new_scene() for _ in range(WORKERS)]
+    logs = [[] for _ in range(WORKERS)]
+    shared_scene = new_scene()
+    shared_log = []
+    # Drawing on the shared scene and logging it happen together, so the log
+    # has the scene's order; exports of it take no lock and still conflict.
+    shared_lock = threading.Lock()
+    shared_x = np.linspace(0.0, 1.0, SHARED_N)
+    shared_y = np.linspace(1.0, 0.0, SHARED_N)
+    lut = cc.colormap_rgba_lut(cc.colormap_table("viridis"), 1.0)
+    lut_colours = {tuple(lut[i:i + 4]) for i in range(0, 1024, 4)}
+    stop = threading.Event()
+    failures = []
+    conflicts = [0] * WORKERS
+    rounds = [0] * WORKERS
+
+    def rewrite():
+        # Every value the arrays ever hold lies in [0, 1].
+        rng = np.random.default_rng(1)
+        while not stop.is_set():
+            shared_x[:] = rng.random(SHARED_N)
+            shared_y[::-1] = shared_x
+            time.sleep(0)
+
+    def attempt(k, call):
+        """Runs call(); a refusal must be one of the stated conflicts."""
+        try:
+            call()
+            return True
+        except RuntimeError as error:
+            if str(error) not in CONFLICTS:
+                raise
+            conflicts[k] += 1
+            return False
+
+    def reduce_shared(rng):
+        op = rng.randrange(5)
+        if op == 0:
+            _, counts = cc.histogram(shared_x, 16, (0.0, 1.0))
+            assert sum(counts) == SHARED_N
+        elif op == 1:
+            counts = cc.hist2d(shared_x, shared_y, 8, 8, 0.0, 1.0, 0.0, 1.0)
+            assert sum(counts) == SHARED_N
+        elif op == 2:
+            lo, hi = cc.data_range(shared_y)
+            assert 0.0 <= lo <= hi <= 1.0
+        elif op == 3:
+            colours = cc.map_colors(shared_x, lut, 0.0, 1.0, "linear")
+            assert len(colours) == SHARED_N and set(colours) <= lut_colours
+        else:
+            density = cc.gaussian_kde(shared_x[:256], [0.25, 0.5, 0.75], 0.1)
+            assert len(density) == 3 and all(d > 0.0 for d in density)
+
+    def work(k):
+        rng = random.Random(k)
+        own = scenes[k]
+        try:
+            while not stop.is_set():
+                rounds[k] += 1
+                op = rng.randrange(8)
+                if op <= 1 and len(logs[k]) < MAX_DRAWS:
+                    name, args, kwargs = call = draw_call(rng)
+                    if attempt(k, lambda: getattr(own, name)(*args, **kwargs)):
+                        logs[k].append(call)
+                elif op == 2 and len(shared_log) < MAX_DRAWS:
+                    name, args, kwargs = call = draw_call(rng)
+                    with shared_lock:
+                        if attempt(k, lambda: getattr(shared_scene, name)(*args, **kwargs)):
+                            shared_log.append(call)
+                elif op == 3:
+                    # Someone else's scene: its owner's drawing calls meet this.
+                    other = scenes[rng.randrange(WORKERS)]
+                    attempt(k, lambda: other.to_png(rng.choice([36.0, 72.0])))
+                elif op == 4:
+                    attempt(k, lambda: shared_scene.to_svg(72.0))
+                elif op == 5:
+                    target = rng.choice([own, shared_scene])
+                    attempt(k, lambda: target.measure_text("Ag", 10.0))
+                    attempt(k, lambda: target.measure_math(r"$x^2$", 10.0))
+                elif op == 6:
+                    reduce_shared(rng)
+                else:
+                    attempt(k, lambda: cc.scenes_to_apng([own, shared_scene], 36.0, 1, 10))
+        except BaseException as error:  # noqa: BLE001 - reported by the main thread
+            failures.append((k, repr(error)))
+            stop.set()
+
+    threads = [threading.Thread(target=work, args=(k,)) for k in range(WORKERS)]
+    threads.append(threading.Thread(target=rewrite))
+    for thread in threads:
+        thread.start()
+    time.sleep(DURATION)
+    stop.set()
+    for thread in threads:
+        thread.join()
+
+    assert failures == []
+    assert all(r > 0 for r in rounds)
+    # Refusals happened at all: the replays below then show they left no trace.
+    assert sum(conflicts) > 0
+    for k in range(WORKERS):
+        assert exports(scenes[k]) == exports(replay(logs[k])), f"scene of thread {k}"
+    assert exports(shared_scene) == exports(replay(shared_log))
