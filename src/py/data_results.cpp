@@ -3,9 +3,8 @@
 namespace corvanth::py {
 
 PyObject* point_list(std::span<const data::GridPoint> points) {
-    return build_list(points.size(), [&](std::size_t i) {
-        return steal_into_tuple({PyFloat_FromDouble(points[i].x), PyFloat_FromDouble(points[i].y)});
-    });
+    return build_list(points.size(),
+                      [&](std::size_t i) { return float_pair(points[i].x, points[i].y); });
 }
 
 PyObject* raise_refusal(const data::Refusal& refusal) {
