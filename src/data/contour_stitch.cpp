@@ -1,6 +1,7 @@
 #include "contour_stitch.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 namespace corvanth::data {
@@ -20,36 +21,41 @@ GridPoint point_of(const IsoSeg& s, std::size_t which) {
 // For every segment end, the end of the other segment on the same edge, or
 // kNoEnd when the edge belongs to this segment only. An edge lies between
 // at most two cells and each cell crosses it at most once, so an edge has at
-// most two segments; sorting the ends by edge puts them side by side.
-std::vector<End> partner_ends(std::span<const IsoSeg> segments) {
-    struct Keyed {
+// most two segments. In cell order the two segments of an edge are never
+// more than a grid row apart, and every edge id met between them lies
+// within 4w + 3 of the edge's own: a table indexed by the id's low bits,
+// larger than that span, holds each waiting end until its partner comes.
+std::vector<End> partner_ends(std::span<const IsoSeg> segments, std::uint32_t w) {
+    struct Waiting {
         EdgeId edge;
         End end;
     };
-    std::vector<Keyed> keyed;
-    keyed.reserve(2 * segments.size());
+    constexpr EdgeId kNoEdge = std::numeric_limits<EdgeId>::max();
+    const std::size_t slots = std::bit_ceil(4 * std::size_t(w) + 8);
+    std::vector<Waiting> waiting(slots, Waiting{kNoEdge, kNoEnd});
+    std::vector<End> partner(2 * segments.size(), kNoEnd);
+    auto meet = [&](EdgeId edge, End end) {
+        Waiting& slot = waiting[edge & (slots - 1)];
+        if (slot.edge == edge) {
+            partner[end] = slot.end;
+            partner[slot.end] = end;
+            slot.edge = kNoEdge;
+        } else {
+            slot = Waiting{edge, end};
+        }
+    };
     for (std::size_t s = 0; s < segments.size(); ++s) {
-        keyed.push_back({segments[s].e0, 2 * s});
-        keyed.push_back({segments[s].e1, 2 * s + 1});
-    }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        return a.edge != b.edge ? a.edge < b.edge : a.end < b.end;
-    });
-    std::vector<End> partner(keyed.size(), kNoEnd);
-    for (std::size_t i = 0; i + 1 < keyed.size(); ++i) {
-        if (keyed[i].edge != keyed[i + 1].edge) continue;
-        partner[keyed[i].end] = keyed[i + 1].end;
-        partner[keyed[i + 1].end] = keyed[i].end;
-        ++i;
+        meet(segments[s].e0, 2 * s);
+        meet(segments[s].e1, 2 * s + 1);
     }
     return partner;
 }
 
 class Tracer {
 public:
-    explicit Tracer(std::span<const IsoSeg> segments)
+    Tracer(std::span<const IsoSeg> segments, std::uint32_t w)
         : segments_(segments),
-          partner_(partner_ends(segments)),
+          partner_(partner_ends(segments, w)),
           visited_(segments.size(), false) {}
 
     bool visited(std::size_t s) const { return visited_[s]; }
@@ -86,8 +92,8 @@ private:
 
 }  // namespace
 
-std::vector<Polyline> stitch_segments(std::span<const IsoSeg> segments) {
-    Tracer tracer(segments);
+std::vector<Polyline> stitch_segments(std::span<const IsoSeg> segments, std::uint32_t w) {
+    Tracer tracer(segments, w);
     std::vector<Polyline> lines;
     for (std::size_t s = 0; s < segments.size(); ++s) {
         if (tracer.visited(s)) continue;
