@@ -1,6 +1,7 @@
 // Module functions of the data reduction helpers: binning, the kernel
 // density estimate and contouring. Each converts its arguments, detaches
 // from the interpreter for the whole computation, then builds its result.
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <variant>
@@ -131,13 +132,14 @@ PyObject* contour_lines(Arguments& in) {
     if (lines == nullptr) return nullptr;
     // Per line a tuple and a list, and the outer list.
     DeferredTracking tracking(2 * lines->size() + 1);
+    WholeNumberFloats whole_numbers(std::max(w, h));
     PyObject* result = tracking.hold(PyList_New(Py_ssize_t(lines->size())));
     if (result == nullptr) return nullptr;
     for (std::size_t i = 0; i < lines->size(); ++i) {
         const data::ContourLine& line = (*lines)[i];
         PyObject* item = tracking.hold(steal_into_tuple(
             {PyLong_FromSize_t(line.level_index), PyBool_FromLong(line.line.closed),
-             tracking.hold(point_list(line.line.points))}));
+             tracking.hold(point_list(line.line.points, whole_numbers))}));
         if (item == nullptr) {
             Py_DECREF(result);
             return tracking.finish(nullptr);

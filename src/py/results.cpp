@@ -16,27 +16,6 @@ PyObject* steal_into_tuple(std::initializer_list<PyObject*> items) {
     return tuple;
 }
 
-PyObject* float_pair(double x, double y) {
-    PyObject* tuple = PyTuple_New(2);
-    if (tuple == nullptr) return nullptr;
-    // A tuple is cleared (its items dropped) when freed, so an item that
-    // failed leaves nothing behind once the tuple goes.
-    PyObject* first = PyFloat_FromDouble(x);
-    if (first == nullptr) {
-        Py_DECREF(tuple);
-        return nullptr;
-    }
-    PyTuple_SET_ITEM(tuple, 0, first);
-    PyObject* second = PyFloat_FromDouble(y);
-    if (second == nullptr) {
-        Py_DECREF(tuple);
-        return nullptr;
-    }
-    PyTuple_SET_ITEM(tuple, 1, second);
-    PyObject_GC_UnTrack(tuple);
-    return tuple;
-}
-
 PyObject* float_list(std::span<const double> values) {
     return build_list(values.size(), [&](std::size_t i) { return PyFloat_FromDouble(values[i]); });
 }

@@ -80,9 +80,6 @@ private:
 // nullptr (its exception already set), drops the others and returns nullptr.
 PyObject* steal_into_tuple(std::initializer_list<PyObject*> items);
 
-// A new (x, y) tuple of two floats, untracked; nullptr with an exception set.
-PyObject* float_pair(double x, double y);
-
 PyObject* float_list(std::span<const double> values);
 
 inline PyObject* string_result(std::string_view text) {
