@@ -48,19 +48,33 @@ def main():
     except ImportError:
         print("contour_lines: contourpy is not installed (make bench installs it)")
     else:
-        n = 1000
-        x, y = np.meshgrid(np.linspace(-3.0, 3.0, n), np.linspace(-3.0, 3.0, n))
-        field = np.sin(2.0 * x) * np.cos(1.5 * y) + 0.3 * np.exp(-(x * x + y * y))
-        flat = field.ravel()
         levels = list(np.linspace(-0.9, 0.9, 10))
+        noise_rng = np.random.default_rng(0)
 
-        def peer():
-            gen = contourpy.contour_generator(z=field)
+        def field(n, noise):
+            x, y = np.meshgrid(np.linspace(-3.0, 3.0, n), np.linspace(-3.0, 3.0, n))
+            z = np.sin(2.0 * x) * np.cos(1.5 * y) + 0.3 * np.exp(-(x * x + y * y))
+            return z + noise * noise_rng.standard_normal((n, n)) if noise else z
+
+        def contour_peer(z):
+            gen = contourpy.contour_generator(z=z)
             return [gen.lines(level) for level in levels]
 
-        report("contour_lines 1000 x 1000 field, 10 levels",
-               lambda: cc.contour_lines(flat, n, n, levels), "contourpy", peer)
+        for name, noise in (("smooth", 0.0), ("noisy", 0.05)):
+            z = field(1000, noise)
+            flat = z.ravel()
+            report(f"contour_lines 1000 x 1000 {name}, 10 levels",
+                   lambda: cc.contour_lines(flat, 1000, 1000, levels), "contourpy",
+                   lambda: contour_peer(z))
 
+        # The cost per output point of a noisy field (about half a million
+        # points at 1000 x 1000) should not grow with the grid.
+        for n in (250, 500, 1000, 2000):
+            flat = field(n, 0.05).ravel()
+            t, lines = best_of(lambda: cc.contour_lines(flat, n, n, levels), REPEATS)
+            points = sum(len(line[2]) for line in lines)
+            print(f"contour_lines {n} x {n} noisy: {points:,} points, "
+                  f"{t * 1e9 / points:6.0f} ns/point", flush=True)
 
 if __name__ == "__main__":
     main()

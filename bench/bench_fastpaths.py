@@ -61,11 +61,12 @@ def best_of(run, setup=lambda: None):
     return best, faults
 
 
-def numpy_affine(*pairs):
-    """Time of numpy mapping every (array, a, b) as b + a * array."""
+def numpy_affine(*pairs, log=False):
+    """Time of numpy mapping every (array, a, b) as b + a * array, or with
+    log as b + a * np.log10(array): what a log-scaled line costs numpy."""
     def run(_):
         for values, a, b in pairs:
-            b + a * values
+            b + a * (np.log10(values) if log else values)
     return best_of(run)[0]
 
 
@@ -81,7 +82,7 @@ def scene_call(method, *args, **kwargs):
 def report(label, measured, count, baseline):
     seconds, faults = measured
     print(f"{label:<46} {seconds * 1e9 / count:7.2f} ns/point   "
-          f"numpy affine {baseline * 1e9 / count:6.2f} ns/point   ratio {seconds / baseline:5.2f}x"
+          f"numpy {baseline * 1e9 / count:6.2f} ns/point   ratio {seconds / baseline:5.2f}x"
           f"   fresh memory {faults * resource.getpagesize() / count:5.1f} B/point",
           flush=True)
 
@@ -118,7 +119,7 @@ def main():
     line_baselines = {}
     for scale in ("linear", "log"):
         ax, bx, ay, by = line_mapping(scale, ys)
-        line_baselines[scale] = numpy_affine((xs, ax, bx), (ys, ay, by))
+        line_baselines[scale] = numpy_affine((xs, ax, bx), (ys, ay, by), log=scale == "log")
     ax, bx, ay, by = marker_mapping
     marker_baseline = numpy_affine((mx, ax, bx), (my, ay, by))
     image_baseline = numpy_affine((field, 1.0 / 6.0, 0.5))

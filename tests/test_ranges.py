@@ -142,6 +142,38 @@ def test_matches_the_references_on_random_arrays(seed):
             assert signs(cc.offset_range(xs, ys, two_sided)) == signs(ref_offset_range(xs, ys, two_sided))
 
 
+@pytest.mark.parametrize("n", [1023, 1024, 1025, 1031, 2048, 2057, 5003])
+@pytest.mark.parametrize("seed", range(2))
+def test_float64_arrays_across_block_edges_match_the_references(n, seed):
+    # float64 arrays are scanned in place, in blocks; lists are converted first.
+    rng = random.Random(seed)
+    xs = np.array(random_values(rng, n))
+    ys = np.array(random_values(rng, n))
+    assert signs(cc.data_range(xs)) == signs(ref_data_range(xs.tolist()))
+    assert signs(cc.positive_range(xs)) == signs(ref_positive_range(xs.tolist()))
+    assert signs(cc.paired_range(xs, ys)) == signs(ref_paired_range(xs.tolist(), ys.tolist()))
+
+
+@pytest.mark.parametrize("first", [5, 1023, 1024, 1030, 2050, 4100])
+@pytest.mark.parametrize("sign", [1.0, -1.0])
+def test_first_zero_far_into_a_float64_array_is_kept(first, sign):
+    n = 4111
+    values = np.linspace(1.0, 2.0, n)
+    values[first] = math.copysign(0.0, sign)
+    values[first + 1 :: 3] = math.copysign(0.0, -sign)
+    lo, _ = cc.data_range(values)
+    assert lo == 0 and math.copysign(1, lo) == sign
+    _, hi = cc.data_range(-values)
+    assert hi == 0 and math.copysign(1, hi) == -sign
+    # For the pairs, the first zero counts only where y is finite too.
+    ys = np.ones(n)
+    ys[first] = nan
+    (x_lo, _), _ = cc.paired_range(values, ys)
+    assert x_lo == 0 and math.copysign(1, x_lo) == -sign
+    (_, _), (y_lo, _) = cc.paired_range(ys, values)
+    assert math.copysign(1, y_lo) == -sign
+
+
 def test_large_array_agrees_with_numpy():
     rng = np.random.default_rng(7)
     values = rng.normal(size=100_003) * 1e3

@@ -17,7 +17,7 @@ Refusable<std::vector<ContourLine>> contour_lines(std::span<const double> values
     // results are joined in level order.
     std::vector<std::vector<Polyline>> per_level(levels.size());
     parallel::for_each_index(levels.size(), [&](std::size_t i) {
-        per_level[i] = stitch_segments(iso_segments(values, w, h, levels[i]));
+        per_level[i] = stitch_segments(iso_segments(values, w, h, levels[i]), w);
     });
     std::size_t total = 0;
     for (const auto& lines : per_level) total += lines.size();

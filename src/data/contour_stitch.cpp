@@ -1,6 +1,6 @@
 #include "contour_stitch.hpp"
 
-#include <algorithm>
+#include <bit>
 #include <limits>
 
 namespace corvanth::data {
@@ -11,67 +11,78 @@ namespace {
 using End = std::size_t;
 constexpr End kNoEnd = std::numeric_limits<End>::max();
 
-EdgeId edge_of(const IsoSeg& s, std::size_t which) { return which == 0 ? s.e0 : s.e1; }
+// What tracing reads of a segment, in one place: its two points and, for
+// each end, the end of the other segment on the same edge (kNoEnd when the
+// edge belongs to this segment only). A line walks from cell to cell across
+// the grid, so each step is a fresh memory access; one struct per segment
+// makes that one cache miss instead of one per array.
+struct TraceSeg {
+    GridPoint point[2];
+    End partner[2];
+};
 
-GridPoint point_of(const IsoSeg& s, std::size_t which) {
-    return which == 0 ? GridPoint{s.x0, s.y0} : GridPoint{s.x1, s.y1};
-}
-
-// For every segment end, the end of the other segment on the same edge, or
-// kNoEnd when the edge belongs to this segment only. An edge lies between
-// at most two cells and each cell crosses it at most once, so an edge has at
-// most two segments; sorting the ends by edge puts them side by side.
-std::vector<End> partner_ends(std::span<const IsoSeg> segments) {
-    struct Keyed {
+// The segments with their partners. An edge lies between at most two cells
+// and each cell crosses it at most once, so an edge has at most two
+// segments. In cell order the two segments of an edge are never more than a
+// grid row apart, and every edge id met between them lies within 4w + 3 of
+// the edge's own: a table indexed by the id's low bits, larger than that
+// span, holds each waiting end until its partner comes.
+std::vector<TraceSeg> trace_segments(std::span<const IsoSeg> segments, std::uint32_t w) {
+    struct Waiting {
         EdgeId edge;
         End end;
     };
-    std::vector<Keyed> keyed;
-    keyed.reserve(2 * segments.size());
+    constexpr EdgeId kNoEdge = std::numeric_limits<EdgeId>::max();
+    const std::size_t slots = std::bit_ceil(4 * std::size_t(w) + 8);
+    std::vector<Waiting> waiting(slots, Waiting{kNoEdge, kNoEnd});
+    std::vector<TraceSeg> out(segments.size());
+    auto meet = [&](EdgeId edge, End end) {
+        out[end / 2].partner[end % 2] = kNoEnd;
+        Waiting& slot = waiting[edge & (slots - 1)];
+        if (slot.edge == edge) {
+            out[end / 2].partner[end % 2] = slot.end;
+            out[slot.end / 2].partner[slot.end % 2] = end;
+            slot.edge = kNoEdge;
+        } else {
+            slot = Waiting{edge, end};
+        }
+    };
     for (std::size_t s = 0; s < segments.size(); ++s) {
-        keyed.push_back({segments[s].e0, 2 * s});
-        keyed.push_back({segments[s].e1, 2 * s + 1});
+        out[s].point[0] = GridPoint{segments[s].x0, segments[s].y0};
+        out[s].point[1] = GridPoint{segments[s].x1, segments[s].y1};
+        meet(segments[s].e0, 2 * s);
+        meet(segments[s].e1, 2 * s + 1);
     }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        return a.edge != b.edge ? a.edge < b.edge : a.end < b.end;
-    });
-    std::vector<End> partner(keyed.size(), kNoEnd);
-    for (std::size_t i = 0; i + 1 < keyed.size(); ++i) {
-        if (keyed[i].edge != keyed[i + 1].edge) continue;
-        partner[keyed[i].end] = keyed[i + 1].end;
-        partner[keyed[i + 1].end] = keyed[i].end;
-        ++i;
-    }
-    return partner;
+    return out;
 }
 
 class Tracer {
 public:
-    explicit Tracer(std::span<const IsoSeg> segments)
-        : segments_(segments),
-          partner_(partner_ends(segments)),
-          visited_(segments.size(), false) {}
+    Tracer(std::span<const IsoSeg> segments, std::uint32_t w)
+        : segments_(trace_segments(segments, w)), visited_(segments.size(), false) {}
 
     bool visited(std::size_t s) const { return visited_[s]; }
     bool edge_is_free(std::size_t s, std::size_t which) const {
-        return partner_[2 * s + which] == kNoEnd;
+        return segments_[s].partner[which] == kNoEnd;
     }
 
     // Walks from segment s's end `which` until the line comes back to its
     // start edge (closed) or finds no unvisited segment to go on with (open).
+    // The only other end on the start edge is the start end's partner, so
+    // the line is back when it leaves a segment through that end.
     Polyline trace(std::size_t s, std::size_t which) {
         Polyline line;
-        const EdgeId start = edge_of(segments_[s], which);
-        line.points.push_back(point_of(segments_[s], which));
+        const End back = segments_[s].partner[which];
+        line.points.push_back(segments_[s].point[which]);
         for (;;) {
             visited_[s] = true;
             const std::size_t exit = 1 - which;
-            if (edge_of(segments_[s], exit) == start) {
+            if (back != kNoEnd && 2 * s + exit == back) {
                 line.closed = true;
                 return line;
             }
-            line.points.push_back(point_of(segments_[s], exit));
-            const End next = partner_[2 * s + exit];
+            line.points.push_back(segments_[s].point[exit]);
+            const End next = segments_[s].partner[exit];
             if (next == kNoEnd || visited_[next / 2]) return line;
             s = next / 2;
             which = next % 2;
@@ -79,15 +90,14 @@ public:
     }
 
 private:
-    std::span<const IsoSeg> segments_;
-    std::vector<End> partner_;
+    std::vector<TraceSeg> segments_;
     std::vector<bool> visited_;
 };
 
 }  // namespace
 
-std::vector<Polyline> stitch_segments(std::span<const IsoSeg> segments) {
-    Tracer tracer(segments);
+std::vector<Polyline> stitch_segments(std::span<const IsoSeg> segments, std::uint32_t w) {
+    Tracer tracer(segments, w);
     std::vector<Polyline> lines;
     for (std::size_t s = 0; s < segments.size(); ++s) {
         if (tracer.visited(s)) continue;

@@ -1,11 +1,15 @@
 #include "marching_squares.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "parallel.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace corvanth::data {
 
@@ -87,52 +91,87 @@ void add_cell_segments(const Cell& cell, int kase, bool centre_high, std::vector
     }
 }
 
-// Per-vertex flags of one grid row: bit 0 when the value is at or above the
-// level, bit 1 when it is not finite. Branch-free, so it vectorises.
-void row_flags(const double* row, std::size_t w, double level, std::uint8_t* flags) {
+// One grid row as bit words: bit c of `above` is set when value c is at or
+// above the level, bit c of `bad` when it is not finite. Bits past the row's
+// end are clear. Most cells of a field are not crossed; these words find the
+// few that are 64 cells at a time.
+struct RowBits {
+    std::vector<std::uint64_t> above, bad;
+
+    // One spare word, so that a cell's right corner is read without a check.
+    explicit RowBits(std::size_t w) : above(w / 64 + 2, 0), bad(w / 64 + 2, 0) {}
+};
+
+void row_bits(const double* row, std::size_t w, double level, RowBits& bits) {
     constexpr double kMax = std::numeric_limits<double>::max();
-    for (std::size_t c = 0; c < w; ++c)
-        flags[c] = std::uint8_t(row[c] >= level) | std::uint8_t(!(std::fabs(row[c]) <= kMax) << 1);
+    const std::size_t whole = w / 64;
+    for (std::size_t word = 0; word < whole; ++word) {
+        const double* v = row + 64 * word;
+        std::uint64_t above = 0, finite = 0;
+#if defined(__SSE2__)
+        const __m128d lv = _mm_set1_pd(level), max = _mm_set1_pd(kMax);
+        const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+        for (int j = 0; j < 64; j += 2) {
+            const __m128d x = _mm_loadu_pd(v + j);
+            above |= std::uint64_t(_mm_movemask_pd(_mm_cmpge_pd(x, lv))) << j;
+            finite |= std::uint64_t(_mm_movemask_pd(_mm_cmple_pd(_mm_and_pd(x, magnitude), max)))
+                      << j;
+        }
+#else
+        for (int j = 0; j < 64; ++j) {
+            above |= std::uint64_t(v[j] >= level) << j;
+            finite |= std::uint64_t(std::fabs(v[j]) <= kMax) << j;
+        }
+#endif
+        bits.above[word] = above;
+        bits.bad[word] = ~finite;
+    }
+    std::uint64_t above = 0, bad = 0;
+    for (std::size_t c = 64 * whole; c < w; ++c) {
+        above |= std::uint64_t(row[c] >= level) << (c % 64);
+        bad |= std::uint64_t(!(std::fabs(row[c]) <= kMax)) << (c % 64);
+    }
+    bits.above[whole] = above;
+    bits.bad[whole] = bad;
 }
 
-// crossed[c] = 1 when cell c of the row between the two flag rows has four
-// finite corners that are not all on one side of the level. Most cells of a
-// smooth field are not crossed; this pass finds the few that are without a
-// branch per cell.
-void crossed_cells(const std::uint8_t* top, const std::uint8_t* bottom, std::size_t cells,
-                   std::uint8_t* crossed) {
-    for (std::size_t c = 0; c < cells; ++c) {
-        const std::uint8_t any = top[c] | top[c + 1] | bottom[c] | bottom[c + 1];
-        const std::uint8_t all = top[c] & top[c + 1] & bottom[c] & bottom[c + 1];
-        crossed[c] = std::uint8_t(any == 1) & std::uint8_t(all == 0);
-    }
+// Bits c of a row's word and of the one after it: the vertices left and
+// right of cell c.
+std::uint64_t right_neighbours(const std::vector<std::uint64_t>& words, std::size_t word) {
+    return (words[word] >> 1) | (words[word + 1] << 63);
 }
 
 void band_segments(std::span<const double> v, std::size_t w, std::size_t row_begin,
                    std::size_t row_end, double level, std::vector<IsoSeg>& out) {
     const std::size_t cells = w - 1;
-    // Padded to whole 8-byte words so the scan below reads them at once.
-    const std::size_t padded = (cells + 7) / 8 * 8;
-    std::vector<std::uint8_t> top(w), bottom(w), crossed(padded, 0);
-    row_flags(v.data() + row_begin * w, w, level, top.data());
+    const std::size_t words = (cells + 63) / 64;
+    RowBits top(w), bottom(w);
+    row_bits(v.data() + row_begin * w, w, level, top);
     for (std::size_t r = row_begin; r < row_end; ++r) {
         const double* top_row = v.data() + r * w;
         const double* bottom_row = top_row + w;
-        row_flags(bottom_row, w, level, bottom.data());
-        crossed_cells(top.data(), bottom.data(), cells, crossed.data());
-        for (std::size_t word = 0; word < padded; word += 8) {
-            std::uint64_t bits;
-            std::memcpy(&bits, crossed.data() + word, 8);
-            if (bits == 0) continue;
-            for (std::size_t c = word; c < std::min(word + 8, cells); ++c) {
-                if (!crossed[c]) continue;
-                const double tl = top_row[c], tr = top_row[c + 1];
-                const double br = bottom_row[c + 1], bl = bottom_row[c];
-                const int kase = 8 * (tl >= level) + 4 * (tr >= level) + 2 * (br >= level) +
-                                 (bl >= level);
+        row_bits(bottom_row, w, level, bottom);
+        for (std::size_t word = 0; word < words; ++word) {
+            const std::uint64_t tl = top.above[word], tr = right_neighbours(top.above, word);
+            const std::uint64_t bl = bottom.above[word], br = right_neighbours(bottom.above, word);
+            const std::uint64_t bad = top.bad[word] | right_neighbours(top.bad, word) |
+                                      bottom.bad[word] | right_neighbours(bottom.bad, word);
+            // Cells with four finite corners that are not all on one side.
+            std::uint64_t crossed = (tl | tr | bl | br) & ~(tl & tr & bl & br) & ~bad;
+            if (word + 1 == words && cells % 64 != 0)
+                crossed &= (std::uint64_t(1) << (cells % 64)) - 1;
+            while (crossed != 0) {
+                const int j = std::countr_zero(crossed);
+                crossed &= crossed - 1;
+                const std::size_t c = 64 * word + std::size_t(j);
+                const int kase = int(8 * ((tl >> j) & 1) + 4 * ((tr >> j) & 1) +
+                                     2 * ((br >> j) & 1) + ((bl >> j) & 1));
+                const double tlv = top_row[c], trv = top_row[c + 1];
+                const double brv = bottom_row[c + 1], blv = bottom_row[c];
                 const bool saddle = kase == 5 || kase == 10;
-                const bool centre_high = saddle && (tl + tr + br + bl) / 4.0 >= level;
-                add_cell_segments(Cell(c, r, w, tl, tr, br, bl, level), kase, centre_high, out);
+                const bool centre_high = saddle && (tlv + trv + brv + blv) / 4.0 >= level;
+                add_cell_segments(Cell(c, r, w, tlv, trv, brv, blv, level), kase, centre_high,
+                                  out);
             }
         }
         std::swap(top, bottom);

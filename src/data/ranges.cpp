@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "vector_clones.hpp"
 
 namespace corvanth {
 
@@ -28,134 +27,239 @@ struct Bounds {
     FiniteRange range() const { return FiniteRange{min, max}; }
 };
 
-// Merges per-lane bounds in lane order. Lanes only reorder equal values,
-// which for doubles means the signs of zero; the callers restore the
-// first-met zero where it can matter.
-Bounds merge_lanes(const double* lo, const double* hi, std::size_t lanes) {
-    Bounds bounds;
-    for (std::size_t j = 0; j < lanes; ++j) {
-        if (lo[j] < bounds.min) bounds.min = lo[j];
-        if (hi[j] > bounds.max) bounds.max = hi[j];
+// The values are read block by block into a buffer of our own, each value
+// once, and everything after that reads the buffer: a caller's array that
+// another thread writes meanwhile still gives the range of one set of
+// values. A block stays in the first-level cache, so the copy costs no
+// second pass over memory.
+constexpr std::size_t kLanes = 8;
+constexpr std::size_t kBlock = 1024;
+
+// Per-lane bounds. Lanes only reorder equal values, which for doubles means
+// the signs of zero; `zero` turns non-zero in a lane that met a counted
+// zero, so that the first zero of the input can be found and kept, as a
+// single pass would have kept it.
+struct Lanes {
+    double lo[kLanes], hi[kLanes], zero[kLanes];
+
+    Lanes() {
+        std::fill(lo, lo + kLanes, kInf);
+        std::fill(hi, hi + kLanes, -kInf);
+        std::fill(zero, zero + kLanes, 0.0);
     }
-    return bounds;
-}
-
-// Which values count, for one value and (with SSE2) for a register of two:
-// all ones in the lanes that count.
-struct FiniteMask {
-    bool operator()(double v) const { return v - v == 0; }  // NaN for NaN and the infinities
-#if defined(__SSE2__)
-    __m128d operator()(__m128d v) const {
-        return _mm_cmpeq_pd(_mm_sub_pd(v, v), _mm_setzero_pd());
+    bool met_zero() const {
+        return std::any_of(zero, zero + kLanes, [](double z) { return z != 0.0; });
     }
-#endif
-};
-
-struct PositiveFiniteMask {
-    bool operator()(double v) const { return v > 0 && v < kInf; }
-#if defined(__SSE2__)
-    __m128d operator()(__m128d v) const {
-        return _mm_and_pd(_mm_cmpgt_pd(v, _mm_setzero_pd()), _mm_cmplt_pd(v, _mm_set1_pd(kInf)));
-    }
-#endif
-};
-
-#if defined(__SSE2__)
-
-// Two values per register and four registers per step keep the scan at the
-// speed of memory. _mm_min_pd(a, b) is a < b ? a : b, the strict rule; values
-// that do not count are replaced by the neutral +inf / -inf first.
-template <typename Mask>
-Bounds lane_scan(std::span<const double> values, Mask counts) {
-    const std::size_t n = values.size();
-    const double* data = values.data();
-    const __m128d pos_inf = _mm_set1_pd(kInf), neg_inf = _mm_set1_pd(-kInf);
-    __m128d lo[4] = {pos_inf, pos_inf, pos_inf, pos_inf};
-    __m128d hi[4] = {neg_inf, neg_inf, neg_inf, neg_inf};
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        for (int j = 0; j < 4; ++j) {
-            const __m128d v = _mm_loadu_pd(data + i + 2 * j);
-            const __m128d keep = counts(v);
-            const __m128d kept = _mm_and_pd(keep, v);
-            lo[j] = _mm_min_pd(_mm_or_pd(kept, _mm_andnot_pd(keep, pos_inf)), lo[j]);
-            hi[j] = _mm_max_pd(_mm_or_pd(kept, _mm_andnot_pd(keep, neg_inf)), hi[j]);
-        }
-    }
-    alignas(16) double lo_lanes[8], hi_lanes[8];
-    for (int j = 0; j < 4; ++j) {
-        _mm_store_pd(lo_lanes + 2 * j, lo[j]);
-        _mm_store_pd(hi_lanes + 2 * j, hi[j]);
-    }
-    Bounds bounds = merge_lanes(lo_lanes, hi_lanes, 8);
-    for (; i < n; ++i)
-        if (counts(data[i])) bounds.add(data[i]);
-    return bounds;
-}
-
-#else
-
-// Independent lanes keep the loop free of one serial dependency.
-template <typename Mask>
-Bounds lane_scan(std::span<const double> values, Mask counts) {
-    constexpr std::size_t kLanes = 8;
-    double lo[kLanes], hi[kLanes];
-    std::fill(lo, lo + kLanes, kInf);
-    std::fill(hi, hi + kLanes, -kInf);
-    const std::size_t n = values.size();
-    const double* data = values.data();
-    std::size_t i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
+    Bounds merged() const {
+        Bounds bounds;
         for (std::size_t j = 0; j < kLanes; ++j) {
-            const double v = data[i + j];
-            if (!counts(v)) continue;
-            if (v < lo[j]) lo[j] = v;
-            if (v > hi[j]) hi[j] = v;
+            if (lo[j] < bounds.min) bounds.min = lo[j];
+            if (hi[j] > bounds.max) bounds.max = hi[j];
+        }
+        return bounds;
+    }
+};
+
+// The loops below copy n values (a multiple of kLanes) and fold those that
+// count into the lanes, four lanes to a vector of GCC's vector types (each
+// clone lowers them to its own registers). A value that does not count is
+// replaced by the neutral +inf or -inf, and `low < lo ? low : lo` is the
+// strict rule. Vectors travel by reference only: their by-value calling
+// convention differs between the clones.
+constexpr std::size_t kWidth = 4;
+using Vec = double __attribute__((vector_size(8 * kWidth)));
+using Mask = std::int64_t __attribute__((vector_size(8 * kWidth)));
+
+[[gnu::always_inline]] inline void load(Vec& v, const double* p) { __builtin_memcpy(&v, p, sizeof v); }
+[[gnu::always_inline]] inline void store(double* p, const Vec& v) { __builtin_memcpy(p, &v, sizeof v); }
+
+struct VecLanes {
+    Vec lo[kLanes / kWidth], hi[kLanes / kWidth], zero[kLanes / kWidth];
+
+    explicit VecLanes(const Lanes& lanes) {
+        for (std::size_t k = 0; k < kLanes / kWidth; ++k) {
+            load(lo[k], lanes.lo + kWidth * k);
+            load(hi[k], lanes.hi + kWidth * k);
+            load(zero[k], lanes.zero + kWidth * k);
         }
     }
-    Bounds bounds = merge_lanes(lo, hi, kLanes);
-    for (; i < n; ++i)
-        if (counts(data[i])) bounds.add(data[i]);
-    return bounds;
+    [[gnu::always_inline]] void fold(std::size_t k, const Vec& v, const Mask& counted) {
+        const Vec low = counted ? v : kInf + Vec{};
+        const Vec high = counted ? v : -kInf + Vec{};
+        lo[k] = low < lo[k] ? low : lo[k];
+        hi[k] = high > hi[k] ? high : hi[k];
+    }
+    [[gnu::always_inline]] void note_zeros(std::size_t k, const Mask& zeros) {
+        zero[k] = zeros ? 1.0 + Vec{} : zero[k];
+    }
+    void save(Lanes& lanes) const {
+        for (std::size_t k = 0; k < kLanes / kWidth; ++k) {
+            store(lanes.lo + kWidth * k, lo[k]);
+            store(lanes.hi + kWidth * k, hi[k]);
+            store(lanes.zero + kWidth * k, zero[k]);
+        }
+    }
+};
+
+CORVANTH_VECTOR_CLONES
+void fold_finite(const double* __restrict src, double* __restrict copy, std::size_t n,
+                 Lanes& lanes) {
+    VecLanes acc(lanes);
+    for (std::size_t i = 0; i < n; i += kLanes) {
+        for (std::size_t k = 0; k < kLanes / kWidth; ++k) {
+            Vec v;
+            load(v, src + i + kWidth * k);
+            store(copy + i + kWidth * k, v);
+            acc.fold(k, v, v - v == 0.0);  // NaN for NaN and the infinities
+            acc.note_zeros(k, v == 0.0);
+        }
+    }
+    acc.save(lanes);
 }
 
-#endif
+// Zeros never count here, so the lanes need not watch for them.
+CORVANTH_VECTOR_CLONES
+void fold_positive(const double* __restrict src, double* __restrict copy, std::size_t n,
+                   Lanes& lanes) {
+    VecLanes acc(lanes);
+    for (std::size_t i = 0; i < n; i += kLanes) {
+        for (std::size_t k = 0; k < kLanes / kWidth; ++k) {
+            Vec v;
+            load(v, src + i + kWidth * k);
+            store(copy + i + kWidth * k, v);
+            acc.fold(k, v, (v > 0.0) & (v < kInf));
+        }
+    }
+    acc.save(lanes);
+}
 
-// A zero bound may carry the sign of a later zero after the lanes merged;
-// the first zero of the input is the one a single pass would have kept.
-double first_zero(std::span<const double> values) {
-    for (double v : values)
-        if (v == 0) return v;
-    return 0.0;
+// A vertex counts when both its coordinates are finite.
+CORVANTH_VECTOR_CLONES
+void fold_paired(const double* __restrict xs, const double* __restrict ys,
+                 double* __restrict x_copy, double* __restrict y_copy, std::size_t n,
+                 Lanes& x_lanes, Lanes& y_lanes) {
+    VecLanes x_acc(x_lanes), y_acc(y_lanes);
+    for (std::size_t i = 0; i < n; i += kLanes) {
+        for (std::size_t k = 0; k < kLanes / kWidth; ++k) {
+            Vec x, y;
+            load(x, xs + i + kWidth * k);
+            load(y, ys + i + kWidth * k);
+            store(x_copy + i + kWidth * k, x);
+            store(y_copy + i + kWidth * k, y);
+            const Mask counted = (x - x) + (y - y) == 0.0;
+            x_acc.fold(k, x, counted);
+            y_acc.fold(k, y, counted);
+            x_acc.note_zeros(k, counted & (x == 0.0));
+            y_acc.note_zeros(k, counted & (y == 0.0));
+        }
+    }
+    x_acc.save(x_lanes);
+    y_acc.save(y_lanes);
+}
+
+// The first zero met and kept by one coordinate's scan, once there is one.
+struct FirstZero {
+    bool found = false;
+    double value = 0.0;
+
+    // After a block: if its lanes met their first zero, it is in `copy`.
+    template <typename Counts>
+    void look(const Lanes& lanes, const double* copy, std::size_t n, Counts counts) {
+        if (found || !lanes.met_zero()) return;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (copy[i] == 0.0 && counts(i)) {
+                found = true;
+                value = copy[i];
+                return;
+            }
+        }
+    }
+    // A zero bound takes the sign of the first zero.
+    FiniteRange restore(Bounds bounds) const {
+        if (bounds.min == 0.0) bounds.min = value;
+        if (bounds.max == 0.0) bounds.max = value;
+        return bounds.range();
+    }
+};
+
+// The whole lanes' worth of values from `done` on, at most one block.
+std::size_t block_length(std::size_t n, std::size_t done) {
+    return std::min(kBlock, (n - done) / kLanes * kLanes);
 }
 
 }  // namespace
 
 std::optional<FiniteRange> data_range(std::span<const double> values) {
-    Bounds bounds = lane_scan(values, FiniteMask{});
+    const std::size_t n = values.size();
+    double block[kBlock];
+    Lanes lanes;
+    FirstZero first_zero;
+    std::size_t done = 0;
+    for (std::size_t len; (len = block_length(n, done)) > 0; done += len) {
+        fold_finite(values.data() + done, block, len, lanes);
+        first_zero.look(lanes, block, len, [](std::size_t) { return true; });
+    }
+    Bounds bounds = lanes.merged();
+    // The last values, fewer than a lane's worth, one at a time.
+    const std::size_t rest = n - done;
+    std::copy(values.data() + done, values.data() + n, block);
+    for (std::size_t i = 0; i < rest; ++i) {
+        if (!std::isfinite(block[i])) continue;
+        bounds.add(block[i]);
+        if (block[i] == 0.0 && !first_zero.found) first_zero = FirstZero{true, block[i]};
+    }
     if (bounds.empty()) return std::nullopt;
-    if (bounds.min == 0) bounds.min = first_zero(values);
-    if (bounds.max == 0) bounds.max = first_zero(values);
-    return bounds.range();
+    return first_zero.restore(bounds);
 }
 
 std::optional<FiniteRange> positive_range(std::span<const double> values) {
-    // Zeros never count, so equal values are identical and lanes change nothing.
-    const Bounds bounds = lane_scan(values, PositiveFiniteMask{});
+    const std::size_t n = values.size();
+    double block[kBlock];
+    Lanes lanes;
+    std::size_t done = 0;
+    for (std::size_t len; (len = block_length(n, done)) > 0; done += len)
+        fold_positive(values.data() + done, block, len, lanes);
+    Bounds bounds = lanes.merged();
+    const std::size_t rest = n - done;
+    std::copy(values.data() + done, values.data() + n, block);
+    for (std::size_t i = 0; i < rest; ++i)
+        if (block[i] > 0.0 && block[i] < kInf) bounds.add(block[i]);
     if (bounds.empty()) return std::nullopt;
     return bounds.range();
 }
 
 std::optional<PairedRange> paired_range(std::span<const double> xs, std::span<const double> ys) {
     const std::size_t n = std::min(xs.size(), ys.size());
-    Bounds x, y;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) continue;
-        x.add(xs[i]);
-        y.add(ys[i]);
+    // The two copies sit a cache line off a 4 KiB multiple apart, so that
+    // their stores never look to the processor like they may feed loads
+    // of the same page offset.
+    alignas(64) double blocks[2 * kBlock + 8];
+    double* x_block = blocks;
+    double* y_block = blocks + kBlock + 8;
+    Lanes x_lanes, y_lanes;
+    FirstZero x_zero, y_zero;
+    std::size_t done = 0;
+    for (std::size_t len; (len = block_length(n, done)) > 0; done += len) {
+        fold_paired(xs.data() + done, ys.data() + done, x_block, y_block, len, x_lanes, y_lanes);
+        auto counted = [&](std::size_t i) {
+            return std::isfinite(x_block[i]) && std::isfinite(y_block[i]);
+        };
+        x_zero.look(x_lanes, x_block, len, counted);
+        y_zero.look(y_lanes, y_block, len, counted);
+    }
+    Bounds x = x_lanes.merged(), y = y_lanes.merged();
+    const std::size_t rest = n - done;
+    std::copy(xs.data() + done, xs.data() + n, x_block);
+    std::copy(ys.data() + done, ys.data() + n, y_block);
+    for (std::size_t i = 0; i < rest; ++i) {
+        if (!std::isfinite(x_block[i]) || !std::isfinite(y_block[i])) continue;
+        x.add(x_block[i]);
+        y.add(y_block[i]);
+        if (x_block[i] == 0.0 && !x_zero.found) x_zero = FirstZero{true, x_block[i]};
+        if (y_block[i] == 0.0 && !y_zero.found) y_zero = FirstZero{true, y_block[i]};
     }
     if (x.empty()) return std::nullopt;
-    return PairedRange{x.range(), y.range()};
+    return PairedRange{x_zero.restore(x), y_zero.restore(y)};
 }
 
 std::optional<FiniteRange> offset_range(std::span<const double> values,

@@ -2,6 +2,11 @@
 // values never count; minimum and maximum use strict comparisons starting
 // from +inf and -inf, so among equal values (0.0 and -0.0) the first met is
 // kept. Nothing qualifying gives nullopt.
+//
+// data_range, positive_range and paired_range read each value exactly once
+// (into a buffer of their own, block by block), so they may be given an
+// array that another thread writes meanwhile: the result is the range of
+// one set of values that were read.
 #pragma once
 
 #include <optional>

@@ -60,6 +60,9 @@ public:
     bool rgb(std::size_t i, std::array<std::uint8_t, 3>& out) { return get(i, out, to_rgb); }
     bool bytes(std::size_t i, Bytes& out) { return get(i, out, to_bytes); }
     bool f64_data(std::size_t i, std::vector<double>& out) { return get(i, out, to_f64_data); }
+    bool f64_view(std::size_t i, F64View& out) {
+        return get(i, out, [](PyObject* obj, F64View& view) { return view.load(obj); });
+    }
 
 private:
     const Signature& sig_;

@@ -124,14 +124,16 @@ PyObject* map_colors_function(Arguments& in) {
         for (PyObject* color : colors) Py_XDECREF(color);
     };
     for (std::size_t i = 0; i < kLutEntries; ++i) {
-        colors[i] = Py_BuildValue("(iiii)", int(lut[4 * i]), int(lut[4 * i + 1]),
-                                  int(lut[4 * i + 2]), int(lut[4 * i + 3]));
+        colors[i] = steal_into_tuple({PyLong_FromLong(lut[4 * i]), PyLong_FromLong(lut[4 * i + 1]),
+                                      PyLong_FromLong(lut[4 * i + 2]),
+                                      PyLong_FromLong(lut[4 * i + 3])});
         if (colors[i] == nullptr) {
             release();
             return nullptr;
         }
     }
-    colors[kMissingColor] = Py_BuildValue("(iiii)", 0, 0, 0, 0);
+    colors[kMissingColor] = steal_into_tuple(
+        {PyLong_FromLong(0), PyLong_FromLong(0), PyLong_FromLong(0), PyLong_FromLong(0)});
     PyObject* list = colors[kMissingColor] ? PyList_New(Py_ssize_t(indices.size())) : nullptr;
     if (list != nullptr) {
         for (std::size_t i = 0; i < indices.size(); ++i)

@@ -79,11 +79,13 @@ void add(std::vector<PyMethodDef>& table, const char* name) {
 }  // namespace
 
 PyObject* rgb_tuple(const Rgb8& rgb) {
-    return Py_BuildValue("(iii)", int(rgb[0]), int(rgb[1]), int(rgb[2]));
+    return steal_into_tuple(
+        {PyLong_FromLong(rgb[0]), PyLong_FromLong(rgb[1]), PyLong_FromLong(rgb[2])});
 }
 
 PyObject* float_triple(const Triple& values) {
-    return Py_BuildValue("(ddd)", values[0], values[1], values[2]);
+    return steal_into_tuple({PyFloat_FromDouble(values[0]), PyFloat_FromDouble(values[1]),
+                             PyFloat_FromDouble(values[2])});
 }
 
 void add_color_space_functions(std::vector<PyMethodDef>& table) {

@@ -63,9 +63,10 @@ bool is_native_double_format(const char* format) {
 #endif
 }
 
-bool copy_double_buffer(PyObject* obj, std::vector<double>& out) {
+// Holds obj's buffer in `view` when it is one to_f64_data copies in one
+// step; false (and nothing held, no exception) otherwise.
+bool get_double_buffer(PyObject* obj, Py_buffer& view) {
     if (!PyObject_CheckBuffer(obj)) return false;
-    Py_buffer view;
     if (PyObject_GetBuffer(obj, &view, PyBUF_RECORDS_RO) != 0) {
         PyErr_Clear();
         return false;
@@ -75,7 +76,14 @@ bool copy_double_buffer(PyObject* obj, std::vector<double>& out) {
         is_native_double_format(view.format) &&
         (view.strides == nullptr || view.strides[0] == 8 || view.shape[0] <= 1) &&
         reinterpret_cast<std::uintptr_t>(view.buf) % 8 == 0;
-    if (usable) {
+    if (!usable) PyBuffer_Release(&view);
+    return usable;
+}
+
+bool copy_double_buffer(PyObject* obj, std::vector<double>& out) {
+    Py_buffer view;
+    if (!get_double_buffer(obj, view)) return false;
+    {
         // One allocation and one copy (resize() would zero-fill first), into
         // pages that fault in 2 MiB at a time.
         const auto* start = static_cast<const double*>(view.buf);
@@ -86,7 +94,7 @@ bool copy_double_buffer(PyObject* obj, std::vector<double>& out) {
         out.assign(start, start + n);
     }
     PyBuffer_Release(&view);
-    return usable;
+    return true;
 }
 
 // A 1-D contiguous buffer of unsigned bytes, copied in one step: the same
@@ -248,6 +256,25 @@ bool to_bytes(PyObject* obj, Bytes& out) {
 bool to_f64_data(PyObject* obj, std::vector<double>& out) {
     if (copy_double_buffer(obj, out)) return true;
     return to_list(obj, out, to_double);
+}
+
+F64View::~F64View() {
+    if (held_) PyBuffer_Release(&view_);
+}
+
+bool F64View::load(PyObject* obj) {
+    if (held_) {
+        PyBuffer_Release(&view_);
+        held_ = false;
+    }
+    if (get_double_buffer(obj, view_)) {
+        held_ = true;
+        values_ = {static_cast<const double*>(view_.buf), std::size_t(view_.len) / 8};
+        return true;
+    }
+    if (!to_list(obj, converted_, to_double)) return false;
+    values_ = converted_;
+    return true;
 }
 
 }  // namespace corvanth::py

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,27 @@ bool to_rgb(PyObject* obj, std::array<std::uint8_t, 3>& out);
 bool to_bytes(PyObject* obj, Bytes& out);
 bool to_f64_data(PyObject* obj, std::vector<double>& out);
 bool to_point(PyObject* obj, Point& out);  // (x, y) tuple of floats
+
+// The values of a float64 argument, for a caller that reads each value only
+// once: a buffer to_f64_data would copy in one step is read in place (and
+// held while the view lives); anything else is converted into a vector.
+class F64View {
+public:
+    F64View() = default;
+    ~F64View();
+    F64View(const F64View&) = delete;
+    F64View& operator=(const F64View&) = delete;
+
+    // false with a Python exception set when obj does not convert.
+    bool load(PyObject* obj);
+    std::span<const double> values() const { return values_; }
+
+private:
+    Py_buffer view_{};
+    bool held_ = false;
+    std::vector<double> converted_;
+    std::span<const double> values_;
+};
 
 // A tuple of exactly N floats.
 template <std::size_t N>

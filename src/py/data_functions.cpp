@@ -134,11 +134,23 @@ PyObject* contour_lines(Arguments& in) {
                             items_product({values.size(), levels.size()}));
     const auto* lines = accepted(outcome);
     if (lines == nullptr) return nullptr;
-    return build_list(lines->size(), [&](std::size_t i) {
+    // Per line a tuple and a list, and the outer list.
+    DeferredTracking tracking(2 * lines->size() + 1);
+    WholeNumberFloats whole_numbers(std::max(w, h));
+    PyObject* result = tracking.hold(PyList_New(Py_ssize_t(lines->size())));
+    if (result == nullptr) return nullptr;
+    for (std::size_t i = 0; i < lines->size(); ++i) {
         const data::ContourLine& line = (*lines)[i];
-        return steal_into_tuple({PyLong_FromSize_t(line.level_index),
-                                 PyBool_FromLong(line.line.closed), point_list(line.line.points)});
-    });
+        PyObject* item = tracking.hold(steal_into_tuple(
+            {PyLong_FromSize_t(line.level_index), PyBool_FromLong(line.line.closed),
+             tracking.hold(point_list(line.line.points, whole_numbers))}));
+        if (item == nullptr) {
+            Py_DECREF(result);
+            return tracking.finish(nullptr);
+        }
+        PyList_SET_ITEM(result, Py_ssize_t(i), item);
+    }
+    return tracking.finish(result);
 }
 
 constexpr char kContourfImageDoc[] =

@@ -1,5 +1,7 @@
 // Module functions of the range scans and the 3D camera. All keep the
-// interpreter attached: each is one short pass over already-copied arrays.
+// interpreter attached: each is one short pass over its arrays. The scans
+// of data_range, positive_range and paired_range read each value once, so
+// they read a float64 buffer in place instead of copying it first.
 #include <optional>
 #include <vector>
 
@@ -23,9 +25,9 @@ constexpr char kDataRangeDoc[] =
     "(min, max) of the finite values, or None when there are none.";
 
 PyObject* data_range_function(Arguments& in) {
-    std::vector<double> values;
-    if (!in.f64_data(0, values)) return nullptr;
-    return range_or_none(data_range(values));
+    F64View values;
+    if (!in.f64_view(0, values)) return nullptr;
+    return range_or_none(data_range(values.values()));
 }
 
 constexpr char kPositiveRangeDoc[] =
@@ -33,9 +35,9 @@ constexpr char kPositiveRangeDoc[] =
     "(min, max) of the finite values greater than 0, or None when there are none.";
 
 PyObject* positive_range_function(Arguments& in) {
-    std::vector<double> values;
-    if (!in.f64_data(0, values)) return nullptr;
-    return range_or_none(positive_range(values));
+    F64View values;
+    if (!in.f64_view(0, values)) return nullptr;
+    return range_or_none(positive_range(values.values()));
 }
 
 constexpr char kPairedRangeDoc[] =
@@ -43,9 +45,9 @@ constexpr char kPairedRangeDoc[] =
     "((xmin, xmax), (ymin, ymax)) over the vertices whose x and y are both finite, or None.";
 
 PyObject* paired_range_function(Arguments& in) {
-    std::vector<double> xs, ys;
-    if (!in.f64_data(0, xs) || !in.f64_data(1, ys)) return nullptr;
-    const std::optional<PairedRange> range = paired_range(xs, ys);
+    F64View xs, ys;
+    if (!in.f64_view(0, xs) || !in.f64_view(1, ys)) return nullptr;
+    const std::optional<PairedRange> range = paired_range(xs.values(), ys.values());
     if (!range) Py_RETURN_NONE;
     return Py_BuildValue("((dd)(dd))", range->x.min, range->x.max, range->y.min, range->y.max);
 }

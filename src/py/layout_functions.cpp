@@ -63,12 +63,9 @@ PyObject* solve_layout_function(Arguments& in) {
 
 // (value, label): a new float and a new str.
 PyObject* tick_tuple(const Tick& tick) {
-    PyObject* value = PyFloat_FromDouble(tick.value);
-    PyObject* label = PyUnicode_FromStringAndSize(tick.label.data(), Py_ssize_t(tick.label.size()));
-    PyObject* pair = value && label ? PyTuple_Pack(2, value, label) : nullptr;
-    Py_XDECREF(value);
-    Py_XDECREF(label);
-    return pair;
+    return steal_into_tuple(
+        {PyFloat_FromDouble(tick.value),
+         PyUnicode_FromStringAndSize(tick.label.data(), Py_ssize_t(tick.label.size()))});
 }
 
 constexpr char kNiceTicksDoc[] =

@@ -12,6 +12,7 @@ PyObject* steal_into_tuple(std::initializer_list<PyObject*> items) {
     }
     Py_ssize_t i = 0;
     for (PyObject* item : items) PyTuple_SET_ITEM(tuple, i++, item);
+    untrack_if_acyclic(tuple);
     return tuple;
 }
 

@@ -49,7 +49,7 @@ TEST(Stitching, SegmentsSharingNoEdgeStayApartInOrder) {
         {0, 0, 1, 1, 10, 11},
         {5, 5, 6, 6, 20, 21},
     };
-    const auto lines = stitch_segments(segments);
+    const auto lines = stitch_segments(segments, 4);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_FALSE(lines[0].closed);
     EXPECT_EQ(lines[0].points.size(), 2u);
