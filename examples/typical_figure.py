@@ -3,11 +3,11 @@ scatter of many markers coloured by value, a heatmap with a colour bar, and
 labels, rendered to PNG, SVG and PDF."""
 
 import math
-import pathlib
 import random
 import sys
 
 import _corvanth_core as cc
+from _export import write_all
 
 WIDTH, HEIGHT = 640.0, 300.0
 BLACK = (0, 0, 0, 255)
@@ -98,12 +98,5 @@ def build():
 
 
 if __name__ == "__main__":
-    out = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "out")
-    scene = build()
-    png, svg = out / "typical_figure.png", out / "typical_figure.svg"
-    pdf = out / "typical_figure.pdf"
-    png.write_bytes(scene.to_png(dpi=200.0))
-    svg.write_text(scene.to_svg(dpi=200.0), encoding="utf-8")
-    pdf.write_bytes(scene.to_pdf(tagged=True, title="A typical figure",
-                                 alt="A sine line with a scatter, and a heatmap", dpi=200.0))
-    print(f"wrote {png}, {svg} and {pdf}")
+    write_all(build(), sys.argv[1] if len(sys.argv) > 1 else "out", "typical_figure", dpi=200.0,
+              pdf_title="A typical figure", pdf_alt="A sine line with a scatter, and a heatmap")
