@@ -39,9 +39,15 @@ class _ItemSequence(Protocol):
 #: tuples, integer or float32 arrays, strided views). A str is refused.
 F64Data: TypeAlias = _Buffer | Sequence[FloatLike] | _ItemSequence
 
+class _ByteSequence(Protocol):
+    """The item-by-item reading of bytes; numpy uint8 arrays match it on every version."""
+
+    def __len__(self) -> int: ...
+    def __getitem__(self, index: int, /) -> SupportsIndex: ...
+
 #: Raw bytes (RGBA pixels, lookup tables): bytes, bytearray or a uint8 buffer
 #: at once, or any other sequence of integers 0 to 255. A str is refused.
-ByteData: TypeAlias = bytes | bytearray | memoryview | Sequence[SupportsIndex]
+ByteData: TypeAlias = bytes | bytearray | memoryview | _Buffer | Sequence[SupportsIndex] | _ByteSequence
 
 #: An RGBA colour: a tuple (not a list) of four integers 0 to 255.
 Color: TypeAlias = tuple[int, int, int, int]
