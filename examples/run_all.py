@@ -12,6 +12,8 @@ import html
 import pathlib
 import platform
 import runpy
+import shutil
+import subprocess
 import sys
 import time
 from collections.abc import Sequence
@@ -84,16 +86,43 @@ def preview(item: Written, out: pathlib.Path) -> str:
     if kind in ("png", "svg", "gif", "apng"):
         body = f'<a href="{href}"><img src="{href}" alt="{alt}" loading="lazy"></a>'
     elif kind == "pdf":
-        body = (f'<embed src="{href}#toolbar=0&amp;navpanes=0&amp;view=FitH" type="application/pdf" '
-                f'style="aspect-ratio: {aspect(item)}">')
+        rendered = pdf_preview(item, out, transparent)
+        if rendered is not None:
+            src = html.escape(rendered.relative_to(out).as_posix(), quote=True)
+            body = (f'<a href="{href}" title="open the PDF"><img src="{src}" '
+                    f'alt="{alt}, page 1 as rendered by pdftocairo" loading="lazy"></a>')
+        else:
+            body = (f'<embed src="{href}#toolbar=0&amp;navpanes=0&amp;view=FitH" '
+                    f'type="application/pdf" style="aspect-ratio: {aspect(item)}">')
     else:
         body = f'<a href="{href}">{alt}</a>'
     note = f' <span class="note">{html.escape(item.note)}</span>' if item.note else ""
     link = f' <a href="{href}">open</a>' if kind == "pdf" else ""
+    if kind == "pdf" and PDF_RENDERER:
+        note += ' <span class="note">(shown as rendered by poppler)</span>'
     return (f'<figure><div class="{frame}">{body}</div><figcaption>'
             f'<span class="kind">{kind.upper()}</span><span class="name">{alt}</span>{link}<br>'
             f'<span class="num">{human_size(item.size)} &middot; {item.seconds * 1000:.1f} ms</span>'
             f'{note}</figcaption></figure>')
+
+
+# Poppler's renderer: a PDF's first page as a PNG, so that the page shows the
+# PDF as an independent reader draws it, in any browser (headless ones have
+# no PDF viewer for <embed>).
+PDF_RENDERER = shutil.which("pdftocairo")
+
+
+def pdf_preview(item: Written, out: pathlib.Path, transparent: bool) -> pathlib.Path | None:
+    if PDF_RENDERER is None:
+        return None
+    target = out / "previews" / f"{item.path.stem}.pdf"  # pdftocairo appends ".png"
+    target.parent.mkdir(exist_ok=True)
+    cmd = [PDF_RENDERER, "-png", "-singlefile", "-f", "1", "-l", "1", "-scale-to-x", "900",
+           "-scale-to-y", "-1", *(["-transp"] if transparent else []), str(item.path), str(target)]
+    if subprocess.run(cmd, capture_output=True).returncode != 0:
+        return None
+    rendered = target.with_name(target.name + ".png")
+    return rendered if rendered.is_file() else None
 
 
 def aspect(item: Written) -> str:
@@ -130,8 +159,8 @@ def write_index(out: pathlib.Path, docs: dict[str, str], total_seconds: float) -
         f'<p class="meta">{len(WRITTEN)} files from {len(docs)} examples, written in '
         f"{total_seconds:.1f} s by Python {html.escape(platform.python_version())} "
         f"({html.escape(cc.__file__ or '')}). Sizes are of the files; times are of the export "
-        "call that made each one. A grey checkerboard shows through where a figure is "
-        "transparent.</p>",
+        "call that made each one. Click a picture for the file itself; a grey checkerboard shows "
+        "through where a figure is transparent.</p>",
     ]
     for example, rows in groups(WRITTEN):
         parts.append(f'<section id="{html.escape(example, quote=True)}"><h2>{html.escape(example)}</h2>')
