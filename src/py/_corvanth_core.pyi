@@ -165,8 +165,11 @@ class Scene:
         join: str = "round",
         fill_rule: str = "nonzero",
     ) -> None:
-        """A polyline or polygon; cap "butt", "round" or "square"; join "miter", "round" or
-        "bevel"; fill_rule "nonzero" or "evenodd"."""
+        """Append a polyline through points (a list of (x, y) tuples), filled first, then
+        stroked.
+
+        cap: "butt", "round" or "square"; join: "miter", "round" or "bevel"; fill_rule:
+        "nonzero" or "evenodd"."""
     def begin_group(
         self,
         a: _FloatLike,
@@ -179,10 +182,10 @@ class Scene:
         opacity: _FloatLike = 1.0,
         clip_circle: tuple[_FloatLike, _FloatLike, _FloatLike] | None = None,
     ) -> None:
-        """Open a group with the affine transform (a, b, c, d, e, f), an optional clip
-        rectangle (x, y, w, h) or circle (cx, cy, r) and a group opacity."""
+        """Open a group with transform (a, b, c, d, e, f), an optional clip rectangle (x, y, w,
+        h) or circle (cx, cy, r), and an opacity."""
     def end_group(self) -> None:
-        """Close the innermost open group."""
+        """Close the innermost open group; does nothing when no group is open."""
     def add_image(
         self,
         rgba: _ByteData,
@@ -195,7 +198,8 @@ class Scene:
         flip_x: bool = False,
         flip_y: bool = False,
     ) -> None:
-        """Straight-alpha RGBA pixels, width x height, drawn into the rectangle (x, y, w, h)."""
+        """Append an RGBA8 image (straight alpha, top row first) stretched over the rectangle
+        (x, y, w, h)."""
     def add_line_xform(
         self,
         xs: _F64Data,
@@ -214,8 +218,8 @@ class Scene:
         x_scale: str = "linear",
         y_scale: str = "linear",
     ) -> None:
-        """A data line mapped to device as (ax * X(x) + bx, ay * Y(y) + by) through the axis
-        scales ("linear", "log", "logit", "symlog" or "symlog:{threshold}")."""
+        """Append a stroked polyline through the data points mapped to (bx + ax * fx(x), by + ay
+        * fy(y)), split at unusable points and simplified to simplify_threshold device units."""
     def add_band_xform(
         self,
         seq: _F64Data,
@@ -230,7 +234,8 @@ class Scene:
         x_scale: str = "linear",
         y_scale: str = "linear",
     ) -> None:
-        """The filled band between lo and hi along seq."""
+        """Append a filled band between (seq, lo) and (seq, hi), or between (lo, seq) and (hi,
+        seq) when swap_axes is set, with unusable points left out."""
     def add_markers_xform(
         self,
         xs: _F64Data,
@@ -247,7 +252,8 @@ class Scene:
         x_scale: str = "linear",
         y_scale: str = "linear",
     ) -> None:
-        """One marker of one colour at every data point."""
+        """Append one marker shape ("+", "x", "s", "D", "^", "v", else a circle) of the given
+        diameter stamped at every usable mapped data point."""
     def add_markers_xform_colored(
         self,
         xs: _F64Data,
@@ -264,7 +270,9 @@ class Scene:
         x_scale: str = "linear",
         y_scale: str = "linear",
     ) -> None:
-        """One marker at every data point, each with its own fill colour."""
+        """Append one marker shape stamped at every usable mapped data point, each filled with
+        its own colour from colors. "+" and "x" enclose no area: they show only through
+        edge_color."""
     def add_colormapped_image(
         self,
         values: _F64Data,
@@ -281,7 +289,8 @@ class Scene:
         norm: str = "linear",
         flip_x: bool = False,
     ) -> None:
-        """A width x height grid of values coloured through a 1024-byte RGBA lookup table."""
+        """Append a width x height field of values (row-major, row 0 first) coloured from a
+        1024-byte RGBA lookup table through the norm, stretched over the rectangle (x, y, w, h)."""
 
     # Text (add_text needs sole access; the others share it).
     def add_text(
@@ -293,17 +302,22 @@ class Scene:
         color: _Color = (0, 0, 0, 255),
         font: str = "body",
     ) -> None:
-        """One line of text with its baseline starting at (x, y)."""
+        """Append text with its baseline origin at (x, y), shaped in the face that font selects
+        ("body", "body-bold", "body-italic", "body-bolditalic", "math"), with characters that
+        face lacks drawn from the fallback faces."""
     def measure_text(self, text: str, size: _FloatLike, font: str = "body") -> float:
-        """The advance width of the text in points."""
+        """The advance width of text in the face that font selects alone (no fallback faces)."""
     def missing_glyphs(self, text: str, font: str = "body") -> list[str]:
-        """The characters of the text that no font of the fallback chain can draw."""
+        """The characters of text (each once, in order) that neither the face font selects nor
+        any fallback face can draw; whitespace and control characters are never listed."""
     def font_vmetrics(self, size: _FloatLike, font: str = "body") -> tuple[float, float, float]:
-        """(ascent, descent, line_gap) of the font at this size, in points."""
+        """(ascent, descent, line_gap) in points of the face font selects; ascent and descent
+        are both positive."""
     def text_decorations(
         self, size: _FloatLike, font: str = "body"
     ) -> tuple[float, float, float, float]:
-        """(underline_offset, underline_thickness, strikeout_offset, strikeout_thickness)."""
+        """(underline_offset, underline_thickness, strikeout_offset, strikeout_thickness) in
+        points; offsets are from the baseline with y down."""
 
     # Math (add_math needs sole access; the others share it).
     def add_math(
@@ -315,19 +329,26 @@ class Scene:
         color: _Color = (0, 0, 0, 255),
         font: str = "body",
     ) -> None:
-        """A label with $...$ math parts, its baseline starting at (x, y)."""
+        """Append a label that mixes plain text and TeX-style math between dollar signs, with
+        its baseline origin at (x, y): one node per glyph run, rule, radical sign, size variant
+        or accent stroke. Text without a dollar sign is drawn as plain text."""
     def measure_math(
         self, text: str, size: _FloatLike, font: str = "body"
     ) -> tuple[float, float, float]:
-        """(width, ascent, depth) of a math label, in points."""
+        """(width, ascent, depth) in points of the label's box; ink, stroke widths and
+        colour-box padding may reach beyond it."""
     def math_unknown_commands(self, text: str, size: _FloatLike, font: str = "body") -> list[str]:
-        """The commands of a math label that the typesetter does not know."""
+        """The names (without the backslash) of the commands in the label's math that are not
+        implemented and are drawn as their own letters, in order, duplicates kept."""
 
     # Export (shared access; the interpreter is released while it runs).
     def to_png(self, dpi: _FloatLike = 200.0, transparent: bool = False) -> bytes:
-        """A PNG file; transparent leaves the page unpainted."""
+        """Render the scene at dpi (72 when not finite or not positive) and return PNG file
+        bytes; transparent leaves the page unfilled."""
     def to_svg(self, dpi: _FloatLike = 200.0) -> str:
-        """An SVG document; dpi sets the resolution of embedded images."""
+        """Return the scene as an SVG document: vector paths, groups and markers, real text in
+        the embedded fonts, and images as PNG resampled to dpi (200 when not finite or not
+        positive)."""
     def to_pdf(
         self,
         tagged: bool = False,
@@ -335,20 +356,23 @@ class Scene:
         alt: str | None = None,
         dpi: _FloatLike = 200.0,
     ) -> bytes:
-        """A PDF file; tagged makes it one Figure with alt as its alternative text."""
+        """Return the scene as a one-page PDF document: vector paths, selectable text in
+        embedded subset fonts, images resampled to dpi (200 when not finite or not positive).
+        tagged makes the page one Figure with alternate text alt ("figure" when None) and writes
+        the title (when given), producer and language; untagged documents ignore title and alt."""
 
 # --- Data ranges --------------------------------------------------------------
 
 def data_range(values: _F64Data) -> tuple[float, float] | None:
-    """(min, max) over the finite values, or None."""
+    """(min, max) of the finite values, or None when there are none."""
 
 def positive_range(values: _F64Data) -> tuple[float, float] | None:
-    """(min, max) over the finite values greater than 0, or None."""
+    """(min, max) of the finite values greater than 0, or None when there are none."""
 
 def paired_range(
     xs: _F64Data, ys: _F64Data
 ) -> tuple[tuple[float, float], tuple[float, float]] | None:
-    """((xmin, xmax), (ymin, ymax)) over the pairs where both are finite, or None."""
+    """((xmin, xmax), (ymin, ymax)) over the vertices whose x and y are both finite, or None."""
 
 def offset_range(
     values: _F64Data, offsets: _F64Data, two_sided: bool = True
@@ -364,7 +388,9 @@ def histogram(
     range: tuple[_FloatLike, _FloatLike] | None = None,
     density: bool = False,
 ) -> tuple[list[float], list[float]]:
-    """(edges, counts) of the finite values in max(bins, 1) equal bins."""
+    """Count the finite values into max(bins, 1) equal bins over range (lo, hi), by default the
+    values' own finite range. Returns (edges, counts); the last bin is closed. With density the
+    counts are divided by bin width times the number counted."""
 
 def hist2d(
     xs: _F64Data,
@@ -376,7 +402,8 @@ def hist2d(
     ylo: _FloatLike,
     yhi: _FloatLike,
 ) -> list[float]:
-    """The flat nx x ny list of counts, index iy * nx + ix."""
+    """Count the points (xs[i], ys[i]) into nx x ny equal bins over the closed box; returns the
+    flat list of counts, index iy * nx + ix."""
 
 def hexbin(
     xs: _F64Data,
@@ -387,15 +414,18 @@ def hexbin(
     ylo: _FloatLike,
     yhi: _FloatLike,
 ) -> tuple[list[tuple[float, float, float]], float, float]:
-    """(cells, sx, sy): every hexagon centre as (x, y, count), and the lattice steps."""
+    """Count the points by nearest hexagon centre on two interleaved lattices. Returns (cells,
+    sx, sy): every centre as (x, y, count), lattice A then lattice B, and the lattice steps."""
 
 def gaussian_kde(samples: _F64Data, grid: _F64Data, bandwidth: _FloatLike) -> list[float]:
-    """The Gaussian kernel density of the samples at each grid point."""
+    """Gaussian kernel density of the samples at each grid point. A bandwidth that is not
+    greater than 0 selects Scott's rule."""
 
 def contour_lines(
     values: _F64Data, w: _IndexLike, h: _IndexLike, levels: _F64Data
 ) -> list[tuple[int, bool, list[tuple[float, float]]]]:
-    """(level_index, closed, points) of every contour line, in grid coordinates."""
+    """Contour lines of the w x h row-major grid at each level, in grid coordinates. Returns a
+    list of (level_index, closed, points); per level, open lines come before closed ones."""
 
 def contourf_image(
     values: _F64Data,
@@ -405,7 +435,10 @@ def contourf_image(
     band_lut: _ByteData,
     upsample: _IndexLike,
 ) -> tuple[bytes, int, int]:
-    """Filled contours as (rgba, width, height)."""
+    """Filled contours of the w x h row-major grid as RGBA pixels: the grid upsampled bilinearly
+    by max(upsample, 1), each pixel coloured from band_lut (4 bytes per band) by the band
+    between edges its value falls in; the top row shows the last data row. Returns (rgba, width,
+    height)."""
 
 def project3d(
     xs: _F64Data,
@@ -425,15 +458,17 @@ def project3d(
     scy: _FloatLike,
     scale: _FloatLike,
 ) -> tuple[list[float], list[float], list[float]]:
-    """(device_x, device_y, depth) of data vertices through the orthographic camera."""
+    """Project data vertices through the orthographic camera (elev, azim in degrees) to
+    (device_x, device_y, depth), three lists as long as the shortest input."""
 
 def cube_screen_bbox(elev: _FloatLike, azim: _FloatLike) -> tuple[float, float, float, float]:
-    """(min_x, max_x, min_y, max_y) of the unit cube on screen."""
+    """(min_x, max_x, min_y, max_y): the screen extent of the unit data cube for the camera."""
 
 # --- Layout and ticks ----------------------------------------------------------
 
 def nice_ticks(vmin: _FloatLike, vmax: _FloatLike, max_ticks: _IndexLike = 7) -> list[tuple[float, str]]:
-    """(value, label) of nice tick positions over [vmin, vmax]."""
+    """Tick positions at multiples of a nice step (1, 2, 2.5 or 5 times a power of ten) covering
+    the interval, as a list of (value, label) in increasing order."""
 
 def solve_layout(
     width: _FloatLike,
@@ -450,15 +485,19 @@ def solve_layout(
     width_ratios: Sequence[_FloatLike] | None = None,
     height_ratios: Sequence[_FloatLike] | None = None,
 ) -> Layout:
-    """Place every band of a figure in one pass."""
+    """Place every band of a figure in one pass and return a Layout. cells holds one 9-tuple per
+    axes (title_h, xlabel_h, ylabel_w, x_tick_h, y_tick_w, cbar_w, cbar_h, left_reserve_w,
+    right_reserve_w); spans, when given, places the axes as (row, col, rowspan, colspan)."""
 
 # --- Animation ------------------------------------------------------------------
 
 def scenes_to_gif(
     scenes: Sequence[Scene], scale: _FloatLike, delay_cs: _IndexLike, infinite: bool = True
 ) -> bytes:
-    """An animated GIF, one frame per scene at scale pixels per point, delay_cs centiseconds
-    each."""
+    """Render every Scene of the list at scale device pixels per point and return an animated
+    GIF: one frame per scene, each shown for delay_cs hundredths of a second, looping forever
+    when infinite, else played once. Frames with at most 256 colours keep them exactly; others
+    are quantised to 256."""
 
 def scenes_to_apng(
     scenes: Sequence[Scene],
@@ -467,81 +506,120 @@ def scenes_to_apng(
     delay_den: _IndexLike,
     infinite: bool = True,
 ) -> bytes:
-    """An animated PNG, one frame per scene, each shown delay_num / delay_den seconds."""
+    """Render every Scene of the list at dpi (72 when not finite or not positive) and return an
+    animated PNG: one full-colour frame per scene, each shown for delay_num / delay_den seconds,
+    looping forever when infinite, else played once."""
 
 # --- Fonts ------------------------------------------------------------------------
 
 def set_sans_serif(families: Sequence[str]) -> None:
-    """The preferred sans-serif families for the body font, first choice first."""
+    """Set the preferred body-font families, in order (a sequence of str); an empty sequence
+    restores the default. Resolved body faces are looked up again afterwards."""
 
 def get_sans_serif() -> list[str]:
-    """The preferred sans-serif families."""
+    """The preferred body-font families: the configured list, or the default ["Arial",
+    "Helvetica", "Liberation Sans"]."""
 
 def resolved_font_name() -> str:
-    """The family the body font resolves to."""
+    """The family name of the face that serves regular body text."""
 
 def resolved_font_variants() -> list[tuple[str, str]]:
-    """(selector, family) of every body font variant."""
+    """[(selector, PostScript name)] of the body faces for "body", "body-bold", "body-italic"
+    and "body-bolditalic"."""
 
 def body_font_bytes() -> bytes:
-    """The file bytes of the resolved body font."""
+    """The whole font file (a collection stays whole) of the regular body face."""
 
 def get_mathtext_fontset() -> str:
-    """The math font set: "sans" or "stix"."""
+    """The math font set: "sans" (Fira Math) or "stix" (STIX Two Math)."""
 
 def set_mathtext_fontset(name: str) -> None:
-    """Choose the math font set: "sans" or "stix"."""
+    """Choose the math font set: "sans" or "stix" (exactly)."""
 
 # --- Colour spaces (sRGB bytes <-> floats) -------------------------------------------
 
-def srgb_to_linear(rgb: _Rgb) -> tuple[float, float, float]: ...
-def linear_to_srgb(rgb: _Triple) -> tuple[int, int, int]: ...
-def srgb_to_xyz(rgb: _Rgb) -> tuple[float, float, float]: ...
-def xyz_to_srgb(xyz: _Triple) -> tuple[int, int, int]: ...
-def srgb_to_lab(rgb: _Rgb) -> tuple[float, float, float]: ...
-def lab_to_srgb(lab: _Triple) -> tuple[int, int, int]: ...
-def srgb_to_oklab(rgb: _Rgb) -> tuple[float, float, float]: ...
-def oklab_to_srgb(lab: _Triple) -> tuple[int, int, int]: ...
-def srgb_to_oklch(rgb: _Rgb) -> tuple[float, float, float]: ...
-def oklch_to_srgb(lch: _Triple) -> tuple[int, int, int]: ...
-def srgb_to_cam16ucs(rgb: _Rgb) -> tuple[float, float, float]: ...
-def cam16ucs_to_srgb(ucs: _Triple) -> tuple[int, int, int]: ...
+def srgb_to_linear(rgb: _Rgb) -> tuple[float, float, float]:
+    """Linear-light (r, g, b) floats in [0, 1] of an (r, g, b) sRGB byte tuple."""
+
+def linear_to_srgb(rgb: _Triple) -> tuple[int, int, int]:
+    """The (r, g, b) sRGB bytes of linear-light floats, each channel clipped to [0, 1]."""
+
+def srgb_to_xyz(rgb: _Rgb) -> tuple[float, float, float]:
+    """CIE XYZ (D65, Y in [0, 1]) of sRGB bytes, clamped to the white's box."""
+
+def xyz_to_srgb(xyz: _Triple) -> tuple[int, int, int]:
+    """The sRGB bytes of CIE XYZ (D65, Y = 1 for white), each channel clipped."""
+
+def srgb_to_lab(rgb: _Rgb) -> tuple[float, float, float]:
+    """CIELAB (D65) of sRGB bytes: L* in [0, 100], a* and b* in [-128, 127]."""
+
+def lab_to_srgb(lab: _Triple) -> tuple[int, int, int]:
+    """The sRGB bytes of a CIELAB (D65) colour, each channel clipped."""
+
+def srgb_to_oklab(rgb: _Rgb) -> tuple[float, float, float]:
+    """Oklab (L, a, b) of sRGB bytes, L clamped to [0, 1]."""
+
+def oklab_to_srgb(lab: _Triple) -> tuple[int, int, int]:
+    """The sRGB bytes of an Oklab colour, each channel clipped."""
+
+def srgb_to_oklch(rgb: _Rgb) -> tuple[float, float, float]:
+    """Oklch (L, chroma, hue in degrees [0, 360)) of sRGB bytes."""
+
+def oklch_to_srgb(lch: _Triple) -> tuple[int, int, int]:
+    """The sRGB bytes of an Oklch colour (hue in degrees), each channel clipped."""
+
+def srgb_to_cam16ucs(rgb: _Rgb) -> tuple[float, float, float]:
+    """CAM16-UCS (J', M', hue in degrees) of sRGB bytes under fixed average viewing conditions
+    (D65, L_A = 40, Y_b = 20)."""
+
+def cam16ucs_to_srgb(ucs: _Triple) -> tuple[int, int, int]:
+    """The sRGB bytes of a CAM16-UCS colour (J', M', hue in degrees), each channel clipped."""
+
 def cam16ucs_distance(a: _Rgb, b: _Rgb) -> float:
-    """Euclidean distance in CAM16-UCS between two sRGB colours."""
+    """Euclidean distance in CAM16-UCS between two (r, g, b) sRGB byte tuples."""
 
 # --- Colormaps and palettes ---------------------------------------------------------
 
 def colormap_table(name: str) -> list[tuple[int, int, int]] | None:
-    """The 256 (r, g, b) entries of a built-in colormap ("_r" reverses), or None."""
+    """The 256 (r, g, b) entries of a built-in colormap, low end first; a name ending in "_r"
+    gives the table reversed. None for an unknown name."""
 
 def list_colormaps(category: str | None = None) -> list[str]:
-    """Built-in colormap names, all or those of one category."""
+    """The built-in colormap names in byte order, all of them or those of one category:
+    "perceptually_uniform", "sequential", "diverging", "cyclic" or "miscellaneous"."""
 
 def list_palettes() -> list[str]:
-    """Names of the built-in categorical palettes."""
+    """The names of the built-in categorical palettes in byte order."""
 
 def categorical_palette(name: str) -> list[tuple[int, int, int]] | None:
-    """The (r, g, b) colours of a built-in palette, or None."""
+    """The (r, g, b) colours of a built-in categorical palette, or None for an unknown name."""
 
 def colormap_table_from_stops(
     stops: Sequence[tuple[_FloatLike, _Rgb]], space: str
 ) -> list[tuple[int, int, int]]:
-    """A 256-entry table between (position, (r, g, b)) stops in "oklab", "lab", "linear" or
-    "srgb"."""
+    """A 256-entry (r, g, b) table interpolated between (position, (r, g, b)) stops in "oklab",
+    "lab", "linear" or "srgb" (anything else is oklab)."""
 
 def colormap_rgba_lut(table: Sequence[_Rgb], alpha: _FloatLike) -> bytes:
-    """The 1024-byte RGBA lookup table of a 256-entry table."""
+    """The 1024-byte RGBA lookup table of a 256-entry (r, g, b) table, every entry with the same
+    alpha (clamped to [0, 1])."""
 
 def map_colors(
     values: _F64Data, lut: _ByteData, vmin: _FloatLike, vmax: _FloatLike, norm: str
 ) -> list[tuple[int, int, int, int]]:
-    """The (r, g, b, a) LUT entry of each value under the norm."""
+    """The (r, g, b, a) LUT entry of each value normalised between vmin and vmax under the norm
+    ("linear", "log", "logit", "symlog" or "symlog:{threshold}"); (0, 0, 0, 0) for a value whose
+    normalised form is not finite."""
 
 def simulate_cvd(rgb: _Rgb, kind: str) -> tuple[int, int, int]:
-    """The colour as seen with "protanopia", "deuteranopia" or "tritanopia"."""
+    """The (r, g, b) colour as seen with a full dichromacy: "protanopia", "deuteranopia" or
+    "tritanopia"."""
 
 def cvd_safety_ratio(table: Sequence[_Rgb], kind: str) -> float:
-    """How much of a colormap's distinguishability survives the dichromacy, in [0, 1]."""
+    """How much of a colormap's worst-case distinguishability survives the dichromacy: the
+    smallest CAM16-UCS distance among up to 16 samples after simulation over before, in [0, 1];
+    NaN for an empty table."""
 
 def perceptual_uniformity(table: Sequence[_Rgb]) -> float:
-    """The coefficient of variation of a colormap's CAM16-UCS step sizes."""
+    """The coefficient of variation of a colormap's CAM16-UCS step sizes: 0.0 for perfectly even
+    steps, larger the more uneven they are."""
