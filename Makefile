@@ -34,6 +34,7 @@ native-tests: deps
 
 test: install native-tests
 	$(RUN) -m pytest -q -p no:cacheprovider tests
+	$(RUN) scripts/check-stubs
 
 demo: install
 	$(RUN) examples/run_all.py out

@@ -1,7 +1,7 @@
 """A plot frame with tick labels, axis labels and a bold title, all drawn with
 Scene.add_text and placed with measure_text and font_vmetrics.
 
-    python3 examples/labelled_axes.py OUT_DIR     # writes OUT_DIR/labelled_axes.png and .svg
+    python3 examples/labelled_axes.py OUT_DIR     # writes OUT_DIR/labelled_axes.png, .svg and .pdf
 """
 
 import math
@@ -9,6 +9,7 @@ import pathlib
 import sys
 
 import _corvanth_core as cc
+from _export import write_all
 
 WIDTH, HEIGHT = 360.0, 240.0
 LEFT, RIGHT, TOP, BOTTOM = 52.0, 344.0, 34.0, 200.0
@@ -55,20 +56,7 @@ def build_scene():
 
 
 def main(out_dir):
-    scene = build_scene()
-    if not hasattr(scene, "to_png"):
-        print("labelled_axes: this build has no PNG export yet; nothing written")
-        return
-    out = pathlib.Path(out_dir)
-    out.mkdir(parents=True, exist_ok=True)
-    (out / "labelled_axes.png").write_bytes(scene.to_png(dpi=200.0))
-    print(f"wrote {out / 'labelled_axes.png'}")
-    if hasattr(scene, "to_svg"):
-        (out / "labelled_axes.svg").write_text(scene.to_svg(dpi=200.0), encoding="utf-8")
-        print(f"wrote {out / 'labelled_axes.svg'}")
-    if hasattr(scene, "to_pdf"):
-        (out / "labelled_axes.pdf").write_bytes(scene.to_pdf(dpi=200.0))
-        print(f"wrote {out / 'labelled_axes.pdf'}")
+    write_all(build_scene(), out_dir, "labelled_axes", dpi=200.0)
 
 
 if __name__ == "__main__":

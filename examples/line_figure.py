@@ -1,9 +1,13 @@
-"""A small line figure: an axes group with a clip, a curve, a filled band and an image."""
+"""A small line figure: an axes group with a clip, a curve, a filled band and an image.
+
+    python3 examples/line_figure.py OUT_DIR       # writes OUT_DIR/line_figure.png, .svg and .pdf
+"""
 
 import math
 import sys
 
 import _corvanth_core as cc
+from _export import write_all
 
 
 def build():
@@ -26,9 +30,4 @@ def build():
 
 
 if __name__ == "__main__":
-    import pathlib
-
-    out = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "out")
-    path = out / "line_figure.png"
-    path.write_bytes(build().to_png(dpi=150.0))
-    print(f"wrote {path}")
+    write_all(build(), sys.argv[1] if len(sys.argv) > 1 else "out", "line_figure", dpi=150.0)

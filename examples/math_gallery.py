@@ -2,10 +2,10 @@
 radicals, big operators, delimiters, matrices, cases, accents, colour,
 Greek and styled alphabets. Writes math_gallery.png, .svg and .pdf."""
 
-import pathlib
 import sys
 
 import _corvanth_core as cc
+from _export import write_all
 
 LABELS = [
     r"Energy $E = mc^2$ (J)",
@@ -60,11 +60,4 @@ def build():
 
 
 if __name__ == "__main__":
-    out = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "out")
-    out.mkdir(parents=True, exist_ok=True)
-    scene = build()
-    png, svg, pdf = (out / f"math_gallery.{kind}" for kind in ("png", "svg", "pdf"))
-    png.write_bytes(scene.to_png(dpi=150.0))
-    svg.write_text(scene.to_svg(dpi=150.0), encoding="utf-8")
-    pdf.write_bytes(scene.to_pdf())
-    print(f"wrote {png}, {svg} and {pdf}")
+    write_all(build(), sys.argv[1] if len(sys.argv) > 1 else "out", "math_gallery", dpi=150.0)

@@ -1,14 +1,17 @@
 """A small figure of the drawing basics: lines, filled shapes, a clipped
 plot area, a group drawn at half opacity, and an image.
 
-Usage: python shapes_and_layers.py OUTPUT_FOLDER  (writes shapes_and_layers.png and .svg)
+Usage: python shapes_and_layers.py OUTPUT_FOLDER
+Writes shapes_and_layers.png, .svg and .pdf on a light page, and
+shapes_and_layers_transparent.png, .svg and .pdf with no page painted at all,
+to lay over any background.
 """
 
 import math
-import pathlib
 import sys
 
 import _corvanth_core as cc
+from _export import write_all
 
 BLACK = (0, 0, 0, 255)
 GREY = (120, 120, 120, 255)
@@ -74,20 +77,24 @@ def image_panel(scene, x, y, w, h):
                    stroke_color=BLACK, stroke_width=1, join="bevel")
 
 
-def main(out):
+def build(background=True):
     scene = cc.Scene(480, 320)
-    scene.add_path([(0, 0), (480, 0), (480, 320), (0, 320)], fill_color=(248, 248, 244, 255),
-                   close=True)
+    if background:
+        scene.add_path([(0, 0), (480, 0), (480, 320), (0, 320)], fill_color=(248, 248, 244, 255),
+                       close=True)
     wave_panel(scene, 30, 20, 250, 150)
     image_panel(scene, 310, 20, 150, 100)
     layered_panel(scene, 30, 190, 130, 110)
-    path = pathlib.Path(out) / "shapes_and_layers.png"
-    path.write_bytes(scene.to_png(dpi=200.0))
-    transparent = pathlib.Path(out) / "shapes_and_layers_transparent.png"
-    transparent.write_bytes(scene.to_png(dpi=100.0, transparent=True))
-    (pathlib.Path(out) / "shapes_and_layers.svg").write_text(scene.to_svg(dpi=200.0),
-                                                             encoding="utf-8")
-    (pathlib.Path(out) / "shapes_and_layers.pdf").write_bytes(scene.to_pdf(dpi=200.0))
+    return scene
+
+
+def main(out):
+    write_all(build(), out, "shapes_and_layers", dpi=200.0)
+    # No background shape and no page fill: everything outside the drawing
+    # stays fully transparent.
+    write_all(build(background=False), out, "shapes_and_layers_transparent", dpi=100.0,
+              transparent=True, example="shapes_and_layers",
+              note="transparent page: no background painted")
 
 
 if __name__ == "__main__":

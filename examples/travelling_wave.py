@@ -2,7 +2,8 @@
 animated GIF (palette-quantised) and as an animated PNG (full colour).
 
     python3 examples/travelling_wave.py OUT_DIR
-    # writes OUT_DIR/travelling_wave.gif and OUT_DIR/travelling_wave.apng
+    # writes OUT_DIR/travelling_wave.gif and OUT_DIR/travelling_wave.apng, and
+    # the first frame as travelling_wave_frame1.png, .svg and .pdf
 """
 
 import math
@@ -10,6 +11,7 @@ import pathlib
 import sys
 
 import _corvanth_core as cc
+from _export import write, write_all
 
 WIDTH, HEIGHT = 320.0, 200.0
 LEFT, RIGHT, TOP, BOTTOM = 40.0, 305.0, 30.0, 170.0
@@ -49,13 +51,15 @@ def build_frame(k):
 
 def main(out_dir):
     out = pathlib.Path(out_dir)
-    out.mkdir(parents=True, exist_ok=True)
     scenes = [build_frame(k) for k in range(FRAMES)]
-    gif = out / "travelling_wave.gif"
-    gif.write_bytes(cc.scenes_to_gif(scenes, 1.5, 8))  # 1.5 px per point, 80 ms a frame
-    apng = out / "travelling_wave.apng"
-    apng.write_bytes(cc.scenes_to_apng(scenes, 108.0, 2, 25))  # 108 dpi, 80 ms a frame
-    print(f"wrote {gif} and {apng}")
+    # 1.5 px per point, 80 ms a frame.
+    write("travelling_wave", out / "travelling_wave.gif", lambda: cc.scenes_to_gif(scenes, 1.5, 8),
+          note="animated, palette-quantised")
+    # 108 dpi (1.5 px per point), 2/25 s = 80 ms a frame.
+    write("travelling_wave", out / "travelling_wave.apng",
+          lambda: cc.scenes_to_apng(scenes, 108.0, 2, 25), note="animated, full colour")
+    write_all(scenes[0], out, "travelling_wave_frame1", dpi=108.0, example="travelling_wave",
+              note="first frame")
 
 
 if __name__ == "__main__":

@@ -3,14 +3,22 @@ scatter of many markers coloured by value, a heatmap with a colour bar, and
 labels, rendered to PNG, SVG and PDF."""
 
 import math
-import pathlib
 import random
 import sys
 
 import _corvanth_core as cc
+from _export import write_all
 
 WIDTH, HEIGHT = 640.0, 300.0
 BLACK = (0, 0, 0, 255)
+
+
+def rgba_lut(name):
+    """The 1024-byte RGBA lookup table of a built-in colormap."""
+    table = cc.colormap_table(name)
+    if table is None:
+        raise ValueError(f"no colormap {name!r}")
+    return cc.colormap_rgba_lut(table, 1.0)
 
 
 def axes_frame(scene, rect):
@@ -48,7 +56,7 @@ def line_and_scatter(scene, rect):
     rng = random.Random(7)
     px = [rng.uniform(0, 10) for _ in range(3000)]
     py = [rng.gauss(0, 0.5) for _ in range(3000)]
-    lut = cc.colormap_rgba_lut(cc.colormap_table("viridis"), 1.0)
+    lut = rgba_lut("viridis")
     colors = cc.map_colors(py, lut, -1.0, 1.0, "linear")
     scene.add_markers_xform_colored(px, py, ax, bx, ay, by, "o", 3.0, colors)
     scene.end_group()
@@ -61,7 +69,7 @@ def heatmap(scene, rect, cbar):
     w, h = 60, 40
     values = [math.sin(i / 6.0) * math.cos(j / 5.0) for j in range(h) for i in range(w)]
     values[5 * w + 5] = float("nan")
-    lut = cc.colormap_rgba_lut(cc.colormap_table("magma"), 1.0)
+    lut = rgba_lut("magma")
     scene.add_colormapped_image(values, w, h, -1.0, 1.0, lut, True, rect.x, rect.y, rect.w,
                                 rect.h)
     axes_frame(scene, rect)
@@ -98,12 +106,5 @@ def build():
 
 
 if __name__ == "__main__":
-    out = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "out")
-    scene = build()
-    png, svg = out / "typical_figure.png", out / "typical_figure.svg"
-    pdf = out / "typical_figure.pdf"
-    png.write_bytes(scene.to_png(dpi=200.0))
-    svg.write_text(scene.to_svg(dpi=200.0), encoding="utf-8")
-    pdf.write_bytes(scene.to_pdf(tagged=True, title="A typical figure",
-                                 alt="A sine line with a scatter, and a heatmap", dpi=200.0))
-    print(f"wrote {png}, {svg} and {pdf}")
+    write_all(build(), sys.argv[1] if len(sys.argv) > 1 else "out", "typical_figure", dpi=200.0,
+              pdf_title="A typical figure", pdf_alt="A sine line with a scatter, and a heatmap")
