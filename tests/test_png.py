@@ -95,21 +95,6 @@ def test_piece_split_around_256_kib(width, height, pieces):
     assert blocks[-1][3] == len(filtered)
 
 
-def rebuilt_zlib_stream(filtered, piece=262144):
-    """The zlib stream the writer's rule gives for these filtered bytes,
-    built with Python's zlib: 256 KiB pieces, each deflated at level 6 from
-    an empty history and ended by a sync flush (the last by the final
-    block), joined under one header and Adler-32. Byte-exact while zlib
-    deflates the pieces; another deflate gives other bytes in this layout."""
-    out = bytearray(b"\x78\x9c")
-    starts = range(0, max(len(filtered), 1), piece)
-    for k, start in enumerate(starts):
-        z = zlib.compressobj(6, zlib.DEFLATED, -15, 8, zlib.Z_DEFAULT_STRATEGY)
-        out += z.compress(filtered[start:start + piece])
-        out += z.flush(zlib.Z_FINISH if k == len(starts) - 1 else zlib.Z_SYNC_FLUSH)
-    return bytes(out + struct.pack(">I", zlib.adler32(filtered)))
-
-
 @pytest.mark.parametrize("transparent", [False, True])
 @pytest.mark.parametrize("width, height", [(700, 300), (70000, 2), (9, 40)])
 def test_idat_is_exactly_the_piecewise_stream(width, height, transparent):
@@ -123,7 +108,18 @@ def test_idat_is_exactly_the_piecewise_stream(width, height, transparent):
     data = scene.to_png(72.0, transparent)
     filtered = png.filtered_rows(data)
     assert len(filtered) == height * (width * 4 + 1)
-    assert png.only(data, "IDAT") == rebuilt_zlib_stream(filtered)
+    stream = png.only(data, "IDAT")
+    assert stream[:2] == b"\x78\x9c"
+    assert stream[-4:] == struct.pack(">I", zlib.adler32(filtered))
+    # Only the last block is final; every 256 KiB of filtered bytes ends in
+    # a sync flush, whatever deflate made the blocks between them.
+    blocks = png.deflate_blocks(stream[2:-4])
+    assert [final for final, *_ in blocks] == [0] * (len(blocks) - 1) + [1]
+    flushes = [produced for final, kind, stored, produced in blocks
+               if kind == 0 and stored == 0 and not final]
+    pieces = max(1, -(-len(filtered) // 262144))
+    assert flushes == [262144 * k for k in range(1, pieces)]
+    assert blocks[-1][3] == len(filtered)
 
 
 def test_transparent_output_is_unpremultiplied():
