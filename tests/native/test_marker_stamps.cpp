@@ -4,6 +4,7 @@
 // markers that straddle band boundaries against one band.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
