@@ -103,12 +103,25 @@ void CoverageAccumulator::add_clipped(double x0, double y0, double x1, double y1
         return;
     }
     const double dxdy = (x1 - x0) / (y1 - y0);
-    const double W = width_;
-    for (int r = r0; r <= r1; ++r) {
-        const double ya = std::max(y0, double(r)), yb = std::min(y1, double(r + 1));
-        const double xa = std::clamp(x0 + (ya - y0) * dxdy, 0.0, W);
-        const double xb = std::clamp(x0 + (yb - y0) * dxdy, 0.0, W);
-        add_row_piece(r, xa, ya, xb, yb, dir);
+    double ya = y0, xa = x0;
+    float* row = cells_.data() + std::size_t(r0) * stride_;
+    for (int r = r0; r <= r1; ++r, row += stride_) {
+        const double yb = std::min(y1, double(r + 1));
+        // Each row's end from the edge's start, so no error builds up.
+        const double xb = r == r1 ? x1 : x0 + (yb - y0) * dxdy;
+        const float d = static_cast<float>(yb - ya) * dir;
+        const double lo = std::min(xa, xb), hi = std::max(xa, xb);
+        const int c = static_cast<int>(lo);
+        if (hi <= double(c + 1)) {  // within one column: steep edges, dense data
+            const float xm = static_cast<float>((xa + xb) * 0.5 - c);
+            row[c] += d * (1.0f - xm);
+            row[c + 1] += d * xm;
+            touch(r, c, c + 1);
+        } else {
+            add_row_piece(r, xa, ya, xb, yb, dir);
+        }
+        ya = yb;
+        xa = xb;
     }
 }
 

@@ -66,6 +66,33 @@ void stroke_path(Canvas& canvas, const RasterPath& path, const Affine& transform
     paint(canvas, acc, FillRule::NonZero, color, mask);
 }
 
+void fill_path_listed(Canvas& canvas, const RasterPath& path, const PathLayout& layout,
+                      const std::vector<std::uint32_t>& verbs, const Affine& transform,
+                      Color color, FillRule rule, const CoverageMask* mask) {
+    if (!visible(color)) return;
+    const Affine t = rasteriser_transform(transform);
+    CoverageAccumulator& acc = accumulator();
+    acc.reset(canvas.width(), canvas.height());
+    for (const std::uint32_t v : verbs) add_fill_verb(acc, path, layout, v, t);
+    paint(canvas, acc, rule, color, mask);
+}
+
+void stroke_path_listed(Canvas& canvas, const RasterPath& path, const PathLayout& layout,
+                        const std::vector<std::uint32_t>& verbs, const Affine& transform,
+                        Color color, const RasterStroke& stroke, const CoverageMask* mask) {
+    if (!visible(color) || !strokable(stroke)) return;
+    const Affine t = rasteriser_transform(transform);
+    if (!t.is_invertible()) return;
+    if (stroke.dash) {
+        stroke_path(canvas, path, transform, color, stroke, mask);
+        return;
+    }
+    CoverageAccumulator& acc = accumulator();
+    acc.reset(canvas.width(), canvas.height());
+    add_stroke_listed(acc, path, layout, stroke, t, verbs);
+    paint(canvas, acc, FillRule::NonZero, color, mask);
+}
+
 void draw_layer(Canvas& canvas, const Canvas& layer, double opacity) {
     cairo_t* cr = canvas.cr();
     cairo_surface_flush(layer.surface());

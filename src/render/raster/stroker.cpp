@@ -1,5 +1,6 @@
 #include "stroker.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -29,7 +30,7 @@ Seg make_seg(Point a, Point b, double h) {
     s.a = a;
     s.b = b;
     const Point v = b - a;
-    s.len = std::hypot(v.x, v.y);
+    s.len = std::sqrt(v.x * v.x + v.y * v.y);
     s.d = v * (1.0 / s.len);
     s.n = Point{-s.d.y, s.d.x} * h;
     return s;
@@ -102,9 +103,9 @@ public:
     }
 
     void stroke(std::size_t i) const {
-        Seg s;
-        if (!segment(i, s)) return;
-        if (!ctx_.reaches(s.a, s.b)) return;
+        const Point a = line_.at(i), b = line_.at(i + 1 == line_.count ? 0 : i + 1);
+        if (same(a, b) || !ctx_.reaches(a, b)) return;
+        const Seg s = make_seg(a, b, h_);
         Seg before, after;
         const bool has_before = previous(i, before), has_after = next(i, after);
         Point ls = s.a + s.n, rs = s.a - s.n, le = s.b + s.n, re = s.b - s.n;
@@ -137,33 +138,27 @@ private:
         }
     }
 
-    // Points of the arc around `c` from c + v0, turning `sign` (+1 towards
-    // +y from +x) by `angle`, the end point excluded; emitted in pieces.
-    template <typename Put>
-    void arc(Point c, Point v0, double sign, double angle, Put&& put) const {
-        const int pieces = std::max(1, static_cast<int>(std::ceil(angle / ctx_.arc_step - 1e-9)));
-        const double step = sign * angle / pieces;
-        const double cs = std::cos(step), sn = std::sin(step);
-        Point v = v0;
-        for (int k = 0; k < pieces; ++k) {
-            put(c + v);
-            v = Point{v.x * cs - v.y * sn, v.x * sn + v.y * cs};
-        }
-    }
-
-    // From a to b around the centre, the short way, by arc pieces; `via` is
-    // the direction a half turn passes through.
+    // From `from` to `to` round the centre the short way (a half turn
+    // passes through `via`), in steps of at most the arc step: the pen is
+    // turned by a fixed rotation until it passes the end.
     void round_path(Point c, Point from, Point to, Point via, bool backwards) const {
         const Point v0 = from - c, v1 = to - c;
-        double cr = cross(v0, v1);
-        const double angle = std::atan2(std::fabs(cr), dot(v0, v1));
-        if (cr == 0.0) cr = cross(v0, via);
-        Point prev = from;
-        arc(c, v0, cr >= 0.0 ? 1.0 : -1.0, angle, [&](Point p) {
-            if (!same(p, prev)) backwards ? ctx_.line(p, prev) : ctx_.line(prev, p);
-            prev = p;
-        });
-        backwards ? ctx_.line(to, prev) : ctx_.line(prev, to);
+        double turn = cross(v0, v1);
+        if (turn == 0.0) turn = cross(v0, via);
+        const double sn = turn >= 0.0 ? ctx_.arc_sin : -ctx_.arc_sin, cs = ctx_.arc_cos;
+        auto put = [&](Point p, Point q) { backwards ? ctx_.line(q, p) : ctx_.line(p, q); };
+        Point v = v0, prev = from;
+        for (int k = 0; k < 1024; ++k) {
+            const Point w{v.x * cs - v.y * sn, v.x * sn + v.y * cs};
+            // Arcs turn at most half round, steps at most a quarter: w is
+            // at or past the end when the end no longer lies ahead of it.
+            const double ahead = turn >= 0.0 ? cross(w, v1) : -cross(w, v1);
+            if (ahead <= 0.0 && dot(w, v1) > 0.0) break;
+            put(prev, c + w);
+            prev = c + w;
+            v = w;
+        }
+        put(prev, to);
     }
 
     void join(const Seg& s, const Seg& t, const Joint& j) const {
@@ -389,6 +384,12 @@ bool StrokeContext::reaches(Point a, Point b) const {
     return bottom > region_top && top < region_bottom;
 }
 
+double stroke_cull_reach(const RasterStroke& stroke, const Affine& t) {
+    double factor = 2.0;
+    if (stroke.join == LineJoin::Miter) factor = std::max(factor, double(kMiterLimit));
+    return 0.5 * double(stroke.width) * max_stretch(t) * factor + 2.0;
+}
+
 StrokeContext stroke_context(CoverageAccumulator& acc, const RasterStroke& stroke,
                              const Affine& t) {
     StrokeContext ctx;
@@ -401,13 +402,12 @@ StrokeContext stroke_context(CoverageAccumulator& acc, const RasterStroke& strok
     const double radius = ctx.half_width * stretch;  // device px
     ctx.arc_step = radius <= kFlattenTolerance
                        ? std::numbers::pi / 2
-                       : std::max(0.05, 2.0 * std::acos(1.0 - kFlattenTolerance / radius));
+                       : std::clamp(2.0 * std::acos(1.0 - kFlattenTolerance / radius), 0.02,
+                                    std::numbers::pi / 2);
+    ctx.arc_cos = std::cos(ctx.arc_step);
+    ctx.arc_sin = std::sin(ctx.arc_step);
     ctx.user_tolerance = stretch > 0.0 ? kFlattenTolerance / stretch : kFlattenTolerance;
-    // Joins reach at most the miter length, cut inner sides twice the half
-    // width, square caps the half diagonal.
-    double factor = 2.0;
-    if (stroke.join == LineJoin::Miter) factor = std::max(factor, double(kMiterLimit));
-    ctx.reach = radius * factor + 2.0;
+    ctx.reach = stroke_cull_reach(stroke, t);
     ctx.region_top = 0.0;
     ctx.region_bottom = acc.height();
     return ctx;
@@ -474,6 +474,44 @@ void add_stroke(CoverageAccumulator& acc, const RasterPath& path, const PathLayo
         else
             stroke_polyline(ctx, line);
     }
+}
+
+}  // namespace corvanth::raster
+
+namespace corvanth::raster {
+
+void add_stroke_listed(CoverageAccumulator& acc, const RasterPath& path, const PathLayout& layout,
+                       const RasterStroke& stroke, const Affine& t,
+                       const std::vector<std::uint32_t>& verbs) {
+    const StrokeContext ctx = stroke_context(acc, stroke, t);
+    std::vector<Point> scratch;
+    std::uint32_t current = UINT32_MAX;
+    bool whole = false, closing = false;
+    Polyline line;
+    // The closing segment comes last, as when the whole path is stroked.
+    auto finish = [&] {
+        if (closing && !whole) stroke_segments(ctx, line, line.count - 1, line.count);
+        closing = false;
+    };
+    for (const std::uint32_t v : verbs) {
+        const std::uint32_t index = layout.verb_subpath[v];
+        if (index == UINT32_MAX) continue;
+        if (index != current) {
+            finish();
+            current = index;
+            const PathLayout::Subpath& sub = layout.subpaths[index];
+            line = subpath_polyline(path, layout, sub, ctx, scratch);
+            whole = !lines_only(path, sub) || line.count < 2 || all_same(line);
+            if (whole) stroke_polyline(ctx, line);
+        }
+        if (whole) continue;
+        const PathLayout::Subpath& sub = layout.subpaths[index];
+        if (v == sub.move)
+            closing = sub.closed;
+        else
+            stroke_segments(ctx, line, v - sub.move - 1, v - sub.move);
+    }
+    finish();
 }
 
 }  // namespace corvanth::raster

@@ -27,6 +27,7 @@ struct StrokeContext {
     LineCap cap = LineCap::Butt;
     LineJoin join = LineJoin::Round;
     double arc_step = 0.5;      // radians per piece of a round join or cap
+    double arc_cos = 1.0, arc_sin = 0.0;
     double user_tolerance = 0.1;  // curve flattening, in user space
     double reach = 0.0;         // device px a segment's outline can reach beyond it
     double region_top = 0.0, region_bottom = 0.0;  // rows worth drawing
@@ -41,6 +42,11 @@ struct StrokeContext {
 
 StrokeContext stroke_context(CoverageAccumulator& acc, const RasterStroke& stroke,
                              const Affine& t);
+
+// How far (device px) the outline of a segment can reach beyond it: the
+// miter length, twice the half width where an inner side is cut, with room
+// for anti-aliasing.
+double stroke_cull_reach(const RasterStroke& stroke, const Affine& t);
 
 // A polyline in user space, closed or open: a view of a path's own points
 // (subpaths of lines only) or of points flattened from curves.
@@ -66,6 +72,13 @@ void stroke_segments(const StrokeContext& ctx, const Polyline& line, std::size_t
 // Strokes a whole path (dashes applied when the stroke has them).
 void add_stroke(CoverageAccumulator& acc, const RasterPath& path, const PathLayout& layout,
                 const RasterStroke& stroke, const Affine& t);
+
+// Strokes only the listed verbs (ascending) of an undashed stroke: each
+// segment verb its segment, the move verb of a closed subpath its closing
+// segment; subpaths with curves, and dots, whole.
+void add_stroke_listed(CoverageAccumulator& acc, const RasterPath& path, const PathLayout& layout,
+                       const RasterStroke& stroke, const Affine& t,
+                       const std::vector<std::uint32_t>& verbs);
 
 // Whether subpath `s` is lines only: its polyline is then the path's own
 // points from its move on, and segment i is the (i + 1)-th verb after it.
