@@ -52,8 +52,11 @@ Joint joint_of(const Seg& s1, const Seg& s2, double h) {
     Joint j;
     const double c = cross(s1.d, s2.d), one_plus = 1.0 + dot(s1.d, s2.d);
     j.inner_left = c > 0.0;
+    // The part cut off lies within h * max(1, tan(turn / 2)) of the joint
+    // along each segment; cut where that leaves the other end's cut clear.
     const double shortest = std::min(s1.len, s2.len);
-    if (c != 0.0 && one_plus > 0.5 && 8.0 * h * h <= one_plus * shortest * shortest) {
+    const double room = 0.25 * shortest * shortest;
+    if (c != 0.0 && h * h <= room && h * h * (2.0 - one_plus) <= room * one_plus) {
         j.cut = true;
         const Point o = (s1.n + s2.n) * (j.inner_left ? 1.0 : -1.0);
         j.inner = s1.b + o * (1.0 / one_plus);
@@ -138,21 +141,20 @@ private:
         }
     }
 
-    // From `from` to `to` round the centre the short way (a half turn
-    // passes through `via`), in steps of at most the arc step: the pen is
-    // turned by a fixed rotation until it passes the end.
-    void round_path(Point c, Point from, Point to, Point via, bool backwards) const {
-        const Point v0 = from - c, v1 = to - c;
-        double turn = cross(v0, v1);
-        if (turn == 0.0) turn = cross(v0, via);
-        const double sn = turn >= 0.0 ? ctx_.arc_sin : -ctx_.arc_sin, cs = ctx_.arc_cos;
+    // From `from` (the centre plus v0) to `to` (plus v1) round the centre,
+    // turning positively (towards +y from +x) when `sign` is positive, in
+    // steps of the arc step: the pen turns by a fixed rotation until it
+    // reaches the end. The turn is at most half round.
+    void round_path(Point c, Point from, Point v0, Point to, Point v1, double sign,
+                    bool backwards) const {
+        const double sn = sign > 0.0 ? ctx_.arc_sin : -ctx_.arc_sin, cs = ctx_.arc_cos;
         auto put = [&](Point p, Point q) { backwards ? ctx_.line(q, p) : ctx_.line(p, q); };
         Point v = v0, prev = from;
         for (int k = 0; k < 1024; ++k) {
             const Point w{v.x * cs - v.y * sn, v.x * sn + v.y * cs};
-            // Arcs turn at most half round, steps at most a quarter: w is
-            // at or past the end when the end no longer lies ahead of it.
-            const double ahead = turn >= 0.0 ? cross(w, v1) : -cross(w, v1);
+            // Steps are at most a quarter turn: w is at or past the end
+            // when the end no longer lies ahead of it.
+            const double ahead = sign > 0.0 ? cross(w, v1) : -cross(w, v1);
             if (ahead <= 0.0 && dot(w, v1) > 0.0) break;
             put(prev, c + w);
             prev = c + w;
@@ -169,7 +171,7 @@ private:
         Trace outer;
         outer.push(b + o1);
         if (ctx_.join == LineJoin::Round) {
-            round_path(b, b + o1, b + o2, s.d, outer_left);
+            round_path(b, b + o1, o1, b + o2, o2, outer_left ? -1.0 : 1.0, outer_left);
         } else {
             const double one_plus = 1.0 + dot(s.d, t.d);
             if (ctx_.join == LineJoin::Miter && one_plus > 0.0 &&
@@ -200,7 +202,12 @@ private:
                 ctx_.line(to + e, to);
                 break;
             }
-            case LineCap::Round: round_path(p, from, to, back, false); break;
+            case LineCap::Round: {
+                // Half round from the one side through `back` to the other.
+                const Point v0 = from - p;
+                round_path(p, from, v0, to, v0 * -1.0, cross(v0, back) >= 0.0 ? 1.0 : -1.0, false);
+                break;
+            }
         }
     }
     void start_cap(const Seg& s) const { cap(s.a, s.d * -1.0, s.a + s.n, s.a - s.n); }
