@@ -89,40 +89,53 @@ void CoverageAccumulator::add_clipped(double x0, double y0, double x1, double y1
     if (r0 > r1) return;
     top_ = std::min(top_, r0);
     bottom_ = std::max(bottom_, r1);
-    if (x0 == x1) {  // vertical: one cell column, the common case of dense data
+    // The cells the sweep must visit: the edge's columns in each of its
+    // rows, kept apart from the deposits so both loops stay simple.
+    const int c_lo = static_cast<int>(std::min(x0, x1));
+    const int c_hi = std::min(static_cast<int>(std::max(x0, x1)) + 1, width_ + 1);
+    for (int r = r0; r <= r1; ++r) {
+        row_min_[r] = std::min(row_min_[r], c_lo);
+        row_max_[r] = std::max(row_max_[r], c_hi);
+    }
+    float* row = cells_.data() + std::size_t(r0) * stride_;
+    if (x0 == x1) {  // vertical: one cell column
         const int c = static_cast<int>(x0);
-        const float frac = static_cast<float>(x0 - c);
-        for (int r = r0; r <= r1; ++r) {
+        const float right = static_cast<float>(x0 - c), left = 1.0f - right;
+        for (int r = r0; r <= r1; ++r, row += stride_) {
             const double ya = std::max(y0, double(r)), yb = std::min(y1, double(r + 1));
             const float d = static_cast<float>(yb - ya) * dir;
-            float* cell = cells_.data() + std::size_t(r) * stride_ + c;
-            cell[0] += d * (1.0f - frac);
-            cell[1] += d * frac;
-            touch(r, c, c + 1);
+            row[c] += d * left;
+            row[c + 1] += d * right;
         }
         return;
     }
     const double dxdy = (x1 - x0) / (y1 - y0);
-    double ya = y0, xa = x0;
-    float* row = cells_.data() + std::size_t(r0) * stride_;
-    for (int r = r0; r <= r1; ++r, row += stride_) {
-        const double yb = std::min(y1, double(r + 1));
-        // Each row's end from the edge's start, so no error builds up.
-        const double xb = r == r1 ? x1 : x0 + (yb - y0) * dxdy;
-        const float d = static_cast<float>(yb - ya) * dir;
-        const double lo = std::min(xa, xb), hi = std::max(xa, xb);
+    // The first and last rows are partial; the rows between are crossed
+    // whole, with a cover of exactly dir.
+    auto piece = [&](float* cells, int r, double xa, double ya, double xb, double yb, float d) {
+        const double lo = xa < xb ? xa : xb, hi = xa < xb ? xb : xa;
         const int c = static_cast<int>(lo);
         if (hi <= double(c + 1)) {  // within one column: steep edges, dense data
             const float xm = static_cast<float>((xa + xb) * 0.5 - c);
-            row[c] += d * (1.0f - xm);
-            row[c + 1] += d * xm;
-            touch(r, c, c + 1);
+            cells[c] += d - d * xm;
+            cells[c + 1] += d * xm;
         } else {
             add_row_piece(r, xa, ya, xb, yb, dir);
         }
-        ya = yb;
+    };
+    if (r0 == r1) {
+        piece(row, r0, x0, y0, x1, y1, static_cast<float>(y1 - y0) * dir);
+        return;
+    }
+    double xa = x0 + (double(r0 + 1) - y0) * dxdy;
+    piece(row, r0, x0, y0, xa, double(r0 + 1), static_cast<float>(double(r0 + 1) - y0) * dir);
+    row += stride_;
+    for (int r = r0 + 1; r < r1; ++r, row += stride_) {
+        const double xb = x0 + (double(r + 1) - y0) * dxdy;
+        piece(row, r, xa, double(r), xb, double(r + 1), dir);
         xa = xb;
     }
+    piece(row, r1, xa, double(r1), x1, y1, static_cast<float>(y1 - double(r1)) * dir);
 }
 
 void CoverageAccumulator::add_row_piece(int row, double xa, double ya, double xb, double yb,
@@ -136,7 +149,6 @@ void CoverageAccumulator::add_row_piece(int row, double xa, double ya, double xb
         const float xm = static_cast<float>((xa + xb) * 0.5 - c0);
         cells[c0] += d * (1.0f - xm);
         cells[c0 + 1] += d * xm;
-        touch(row, c0, c0 + 1);
         return;
     }
     // Across several columns: each takes the share of dy of its x extent.
@@ -160,7 +172,6 @@ void CoverageAccumulator::add_row_piece(int row, double xa, double ya, double xb
         cells[c1] += share * (1.0f - xm);
         cells[c1 + 1] += share * xm;
     }
-    touch(row, c0, c1 + 1);
 }
 
 }  // namespace corvanth::raster

@@ -38,10 +38,6 @@ public:
 private:
     void add_clipped(double x0, double y0, double x1, double y1, float dir);
     void add_row_piece(int row, double xa, double ya, double xb, double yb, float dir);
-    void touch(int row, int x0, int x1) {
-        row_min_[row] = std::min(row_min_[row], x0);
-        row_max_[row] = std::max(row_max_[row], x1);
-    }
 
     static constexpr int kClean = 0x7FFFFFFF;
 
