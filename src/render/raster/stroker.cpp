@@ -80,10 +80,20 @@ public:
         segments_ = line.segments();
     }
 
+    // Each segment is also the neighbour of the next two strokes: the last
+    // few made are kept.
     bool segment(std::size_t i, Seg& out) const {
+        for (int k = 0; k < 4; ++k)
+            if (memo_index_[k] == i) {
+                out = memo_[k];
+                return true;
+            }
         const Point a = line_.at(i), b = line_.at(i + 1 == line_.count ? 0 : i + 1);
         if (same(a, b)) return false;
         out = make_seg(a, b, h_);
+        memo_index_[memo_next_] = i;
+        memo_[memo_next_] = out;
+        memo_next_ = (memo_next_ + 1) & 3;
         return true;
     }
 
@@ -108,7 +118,8 @@ public:
     void stroke(std::size_t i) const {
         const Point a = line_.at(i), b = line_.at(i + 1 == line_.count ? 0 : i + 1);
         if (same(a, b) || !ctx_.reaches(a, b)) return;
-        const Seg s = make_seg(a, b, h_);
+        Seg s;
+        segment(i, s);
         Seg before, after;
         const bool has_before = previous(i, before), has_after = next(i, after);
         Point ls = s.a + s.n, rs = s.a - s.n, le = s.b + s.n, re = s.b - s.n;
@@ -217,6 +228,9 @@ private:
     const Polyline& line_;
     double h_ = 0.5;
     std::size_t segments_ = 0;
+    mutable std::size_t memo_index_[4] = {SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX};
+    mutable Seg memo_[4];
+    mutable int memo_next_ = 0;
 };
 
 // A round dot, or a square along `d` (zero-length dashes), at p.
@@ -426,6 +440,12 @@ void stroke_segments(const StrokeContext& ctx, const Polyline& line, std::size_t
     for (std::size_t i = first; i < last; ++i) stroker.stroke(i);
 }
 
+void stroke_segment_list(const StrokeContext& ctx, const Polyline& line,
+                         const std::uint32_t* indices, std::size_t count, std::uint32_t offset) {
+    const SegmentStroker stroker(ctx, line);
+    for (std::size_t k = 0; k < count; ++k) stroker.stroke(indices[k] - offset);
+}
+
 bool lines_only(const RasterPath& path, const PathLayout::Subpath& s) {
     for (std::uint32_t v = s.move + 1; v < s.end; ++v)
         if (path.verbs[v] != Verb::Line) return false;
@@ -496,7 +516,11 @@ void add_stroke_listed(CoverageAccumulator& acc, const RasterPath& path, const P
     bool whole = false, closing = false;
     Polyline line;
     // The closing segment comes last, as when the whole path is stroked.
+    std::vector<std::uint32_t> pending;  // segment verbs of the current subpath
+    std::uint32_t offset = 0;              // verb of segment 0
     auto finish = [&] {
+        if (!whole) stroke_segment_list(ctx, line, pending.data(), pending.size(), offset);
+        pending.clear();
         if (closing && !whole) stroke_segments(ctx, line, line.count - 1, line.count);
         closing = false;
     };
@@ -508,6 +532,7 @@ void add_stroke_listed(CoverageAccumulator& acc, const RasterPath& path, const P
             current = index;
             const PathLayout::Subpath& sub = layout.subpaths[index];
             line = subpath_polyline(path, layout, sub, ctx, scratch);
+            offset = sub.move + 1;
             whole = !lines_only(path, sub) || line.count < 2 || all_same(line);
             if (whole) stroke_polyline(ctx, line);
         }
@@ -516,7 +541,7 @@ void add_stroke_listed(CoverageAccumulator& acc, const RasterPath& path, const P
         if (v == sub.move)
             closing = sub.closed;
         else
-            stroke_segments(ctx, line, v - sub.move - 1, v - sub.move);
+            pending.push_back(v);
     }
     finish();
 }

@@ -69,6 +69,10 @@ struct Polyline {
 void stroke_segments(const StrokeContext& ctx, const Polyline& line, std::size_t first,
                      std::size_t last);
 
+// The same for the segments listed (ascending), each index less `offset`.
+void stroke_segment_list(const StrokeContext& ctx, const Polyline& line,
+                         const std::uint32_t* indices, std::size_t count, std::uint32_t offset);
+
 // Strokes a whole path (dashes applied when the stroke has them).
 void add_stroke(CoverageAccumulator& acc, const RasterPath& path, const PathLayout& layout,
                 const RasterStroke& stroke, const Affine& t);
