@@ -11,19 +11,14 @@ void CoverageAccumulator::reset(int width, int height) {
     // The cells are all zero between uses (the sweep clears what it reads),
     // so a buffer grown for another size is still clean.
     const std::size_t cells = std::size_t(stride_) * std::size_t(height_);
-    if (top_ <= bottom_) {  // left unswept (an exception in between): start clean
+    if (top_ <= bottom_)  // left unswept (an exception in between): start clean
         std::fill(cells_.begin(), cells_.end(), 0.0f);
-        std::fill(row_min_.begin(), row_min_.end(), kClean);
-        std::fill(row_max_.begin(), row_max_.end(), -1);
-    }
     if (cells_.size() < cells) cells_.resize(cells, 0.0f);
     // Rows are clean between uses too; only new rows need setting.
-    if (row_min_.size() < std::size_t(height_)) {
-        row_min_.resize(std::size_t(height_), kClean);
-        row_max_.resize(std::size_t(height_), -1);
-    }
     top_ = height_;
     bottom_ = -1;
+    left_ = stride_;
+    right_ = -1;
 }
 
 void CoverageAccumulator::add_line(double x0, double y0, double x1, double y1) {
@@ -89,14 +84,11 @@ void CoverageAccumulator::add_clipped(double x0, double y0, double x1, double y1
     if (r0 > r1) return;
     top_ = std::min(top_, r0);
     bottom_ = std::max(bottom_, r1);
-    // The cells the sweep must visit: the edge's columns in each of its
-    // rows, kept apart from the deposits so both loops stay simple.
-    const int c_lo = static_cast<int>(std::min(x0, x1));
-    const int c_hi = std::min(static_cast<int>(std::max(x0, x1)) + 1, width_ + 1);
-    for (int r = r0; r <= r1; ++r) {
-        row_min_[r] = std::min(row_min_[r], c_lo);
-        row_max_[r] = std::max(row_max_[r], c_hi);
-    }
+    // The columns the sweep must visit, for all rows at once: dense data
+    // spreads over the whole width anyway, and a small shape's columns are
+    // few.
+    left_ = std::min(left_, static_cast<int>(std::min(x0, x1)));
+    right_ = std::max(right_, std::min(static_cast<int>(std::max(x0, x1)) + 1, width_ + 1));
     float* row = cells_.data() + std::size_t(r0) * stride_;
     if (x0 == x1) {  // vertical: one cell column
         const int c = static_cast<int>(x0);
@@ -131,7 +123,7 @@ void CoverageAccumulator::add_clipped(double x0, double y0, double x1, double y1
     piece(row, r0, x0, y0, xa, double(r0 + 1), static_cast<float>(double(r0 + 1) - y0) * dir);
     row += stride_;
     for (int r = r0 + 1; r < r1; ++r, row += stride_) {
-        const double xb = x0 + (double(r + 1) - y0) * dxdy;
+        const double xb = xa + dxdy;
         piece(row, r, xa, double(r), xb, double(r + 1), dir);
         xa = xb;
     }

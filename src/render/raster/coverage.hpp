@@ -39,13 +39,11 @@ private:
     void add_clipped(double x0, double y0, double x1, double y1, float dir);
     void add_row_piece(int row, double xa, double ya, double xb, double yb, float dir);
 
-    static constexpr int kClean = 0x7FFFFFFF;
-
     int width_ = 0, height_ = 0;
     int stride_ = 0;  // cells per row: width + 2
     int top_ = 0, bottom_ = -1;  // rows touched
     std::vector<float> cells_;
-    std::vector<int> row_min_, row_max_;  // cells touched per row
+    int left_ = 0, right_ = -1;  // cells touched, in any row
     std::vector<std::uint8_t> line_;      // one row of coverage bytes
 };
 
@@ -64,9 +62,8 @@ inline std::uint8_t coverage_byte(double winding, FillRule rule) {
 template <typename Span, typename Solid>
 void CoverageAccumulator::sweep(FillRule rule, Span&& span, Solid&& solid) {
     if (line_.size() < std::size_t(width_)) line_.resize(std::size_t(width_));
-    for (int y = top_; y <= bottom_; ++y) {
-        const int lo = row_min_[y], hi = row_max_[y];
-        if (lo > hi) continue;
+    const int lo = left_, hi = right_;
+    for (int y = top_; y <= bottom_ && lo <= hi; ++y) {
         float* row = cells_.data() + std::size_t(y) * stride_;
         // Cells from lo to hi vary; past hi the sum stays what it reached.
         const int last = std::min(hi, width_ - 1);
@@ -82,11 +79,11 @@ void CoverageAccumulator::sweep(FillRule rule, Span&& span, Solid&& solid) {
             const std::uint8_t tail = coverage_byte(sum, rule);
             if (tail) solid(y, last + 1, width_ - last - 1, tail);
         }
-        row_min_[y] = kClean;
-        row_max_[y] = -1;
     }
     top_ = height_;
     bottom_ = -1;
+    left_ = stride_;
+    right_ = -1;
 }
 
 }  // namespace corvanth::raster
