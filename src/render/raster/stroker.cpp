@@ -153,23 +153,29 @@ private:
     }
 
     // From `from` (the centre plus v0) to `to` (plus v1) round the centre,
-    // turning positively (towards +y from +x) when `sign` is positive, in
-    // steps of the arc step: the pen turns by a fixed rotation until it
-    // reaches the end. The turn is at most half round.
+    // turning positively (towards +y from +x) when `sign` is positive, by
+    // at most half a turn, in equal pieces no longer than the arc step. The
+    // pieces' number is a power of two found by halving the angle, so an
+    // arc comes out the same traced either way and needs no trigonometry.
     void round_path(Point c, Point from, Point v0, Point to, Point v1, double sign,
                     bool backwards) const {
-        const double sn = sign > 0.0 ? ctx_.arc_sin : -ctx_.arc_sin, cs = ctx_.arc_cos;
         auto put = [&](Point p, Point q) { backwards ? ctx_.line(q, p) : ctx_.line(p, q); };
+        const double r2 = dot(v0, v0);
+        double cs = r2 > 0.0 ? std::clamp(dot(v0, v1) / r2, -1.0, 1.0) : 1.0;
+        double sn = std::sqrt(std::max(0.0, 1.0 - cs * cs));
+        int pieces = 1;
+        while (cs < ctx_.arc_cos && pieces < 256) {
+            const double half_cos = std::sqrt(0.5 * (1.0 + cs));
+            sn = std::sqrt(std::max(0.0, 0.5 * (1.0 - cs)));
+            cs = half_cos;
+            pieces *= 2;
+        }
+        if (sign < 0.0) sn = -sn;
         Point v = v0, prev = from;
-        for (int k = 0; k < 1024; ++k) {
-            const Point w{v.x * cs - v.y * sn, v.x * sn + v.y * cs};
-            // Steps are at most a quarter turn: w is at or past the end
-            // when the end no longer lies ahead of it.
-            const double ahead = sign > 0.0 ? cross(w, v1) : -cross(w, v1);
-            if (ahead <= 0.0 && dot(w, v1) > 0.0) break;
-            put(prev, c + w);
-            prev = c + w;
-            v = w;
+        for (int k = 1; k < pieces; ++k) {
+            v = Point{v.x * cs - v.y * sn, v.x * sn + v.y * cs};
+            put(prev, c + v);
+            prev = c + v;
         }
         put(prev, to);
     }
@@ -426,7 +432,6 @@ StrokeContext stroke_context(CoverageAccumulator& acc, const RasterStroke& strok
                        : std::clamp(2.0 * std::acos(1.0 - kFlattenTolerance / radius), 0.02,
                                     std::numbers::pi / 2);
     ctx.arc_cos = std::cos(ctx.arc_step);
-    ctx.arc_sin = std::sin(ctx.arc_step);
     ctx.user_tolerance = stretch > 0.0 ? kFlattenTolerance / stretch : kFlattenTolerance;
     ctx.reach = stroke_cull_reach(stroke, t);
     ctx.region_top = 0.0;

@@ -27,7 +27,7 @@ struct StrokeContext {
     LineCap cap = LineCap::Butt;
     LineJoin join = LineJoin::Round;
     double arc_step = 0.5;      // radians per piece of a round join or cap
-    double arc_cos = 1.0, arc_sin = 0.0;
+    double arc_cos = 1.0;  // cosine of the arc step
     double user_tolerance = 0.1;  // curve flattening, in user space
     double reach = 0.0;         // device px a segment's outline can reach beyond it
     double region_top = 0.0, region_bottom = 0.0;  // rows worth drawing
