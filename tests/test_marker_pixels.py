@@ -126,8 +126,11 @@ def test_tiles_match_direct_drawing_in_groups(group, name):
     assert (direct != WHITE).any(axis=-1).sum() > 100
     difference = np.abs(tiled - direct)
     # As for free positions above, with one more rounding of each channel
-    # where the clip mask scales the stamp.
-    assert difference.max() <= 36
+    # where the clip mask scales the stamp; and where a clip edge crosses an
+    # edged stamp, direct drawing scales fill and edge through the mask one
+    # after the other while a tile is scaled once, which moves a few such
+    # pixels by a few levels more.
+    assert difference.max() <= 40
     assert difference.mean() < 0.5
 
 

@@ -122,14 +122,18 @@ def test_far_away_geometry_is_clipped_not_wrapped():
 
 def test_huge_circle_clip_is_flattened_where_it_shows():
     # A circle of radius 1e8 whose top touches y = 50: on a 100 pt page its
-    # edge is a straight line to well under a pixel.
+    # edge is a straight line to well under a pixel. The path's points are
+    # 32-bit floats, which at 1e8 are 8 units apart; so rounded, the curve's
+    # top lies about 0.03 px above y = 50, and row 49 may show that sliver
+    # as a few levels of coverage.
     scene = cc.Scene(100, 100)
     scene.begin_group(1, 0, 0, 1, 0, 0, clip_circle=(50, 50 + 1e8, 1e8))
     scene.add_path(rect(0, 0, 100, 100), fill_color=RED, close=True)
     scene.end_group()
     px = pixels(scene)
     assert (covered(px, RED) == box_mask(px.shape, 0, 50, 100, 100)).all()
-    assert covered(px, WHITE)[:50].all()
+    assert covered(px, WHITE)[:49].all()
+    assert np.abs(px[49] - np.array(WHITE)).max() <= 10
 
 
 # ---- groups -------------------------------------------------------------------

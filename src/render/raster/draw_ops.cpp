@@ -1,43 +1,39 @@
-// Every operation sets the whole cairo state it needs and leaves the
-// context with the identity matrix, so operations never leak into each
-// other, and every one ends by checking cairo's sticky error status.
+// Fills and strokes go through our own scan converter and stroker and are
+// composited straight onto the pixels; layers stay with cairo, which sets
+// the whole state it needs and is checked for its sticky error status.
 #include "draw_ops.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "path_emit.hpp"
+#include "coverage.hpp"
+#include "fill_edges.hpp"
+#include "paint_coverage.hpp"
+#include "stroker.hpp"
 #include "through_mask.hpp"
 
 namespace corvanth::raster {
 
 namespace {
 
-void set_color(cairo_t* cr, Color c) {
-    cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
-}
-
-cairo_fill_rule_t cairo_rule(FillRule rule) {
-    return rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
-}
-
-cairo_line_cap_t cairo_cap(LineCap cap) {
-    switch (cap) {
-        case LineCap::Round: return CAIRO_LINE_CAP_ROUND;
-        case LineCap::Square: return CAIRO_LINE_CAP_SQUARE;
-        default: return CAIRO_LINE_CAP_BUTT;
-    }
-}
-
-cairo_line_join_t cairo_join(LineJoin join) {
-    switch (join) {
-        case LineJoin::Miter: return CAIRO_LINE_JOIN_MITER;
-        case LineJoin::Bevel: return CAIRO_LINE_JOIN_BEVEL;
-        default: return CAIRO_LINE_JOIN_ROUND;
-    }
-}
-
 bool visible(Color c) { return c.a != 0; }
+
+CoverageAccumulator& accumulator() {
+    thread_local CoverageAccumulator acc;
+    return acc;
+}
+
+void paint(Canvas& canvas, CoverageAccumulator& acc, FillRule rule, Color color,
+           const CoverageMask* mask) {
+    const PixelView target = canvas.begin_direct();
+    if (mask) {
+        const MaskView m = mask->view();
+        paint_coverage(acc, rule, premultiplied_argb(color), target, &m);
+    } else {
+        paint_coverage(acc, rule, premultiplied_argb(color), target, nullptr);
+    }
+    canvas.end_direct();
+}
 
 }  // namespace
 
@@ -47,47 +43,54 @@ void fill_path(Canvas& canvas, const RasterPath& path, const Affine& transform, 
     const Affine t = rasteriser_transform(transform);
     const Box device = device_box(path, t);
     if (!device.finite() || !device.expanded(1.0).intersects(canvas_box(canvas))) return;
-    through_mask(canvas, mask, device.expanded(1.0), [&](cairo_t* cr) {
-        emit_path(cr, path, t, device, {canvas.width(), canvas.height(), PathUse::Fill});
-        set_color(cr, color);
-        cairo_set_fill_rule(cr, cairo_rule(rule));
-        cairo_fill(cr);
-    });
-    canvas.recover();
+    CoverageAccumulator& acc = accumulator();
+    acc.reset(canvas.width(), canvas.height());
+    add_fill_edges(acc, path, layout_of(path), t);
+    paint(canvas, acc, rule, color, mask);
 }
 
 void stroke_path(Canvas& canvas, const RasterPath& path, const Affine& transform, Color color,
                  const RasterStroke& stroke, const CoverageMask* mask) {
     if (!visible(color) || !strokable(stroke)) return;
     const Affine t = rasteriser_transform(transform);
-    // cairo strokes in user space and needs to invert the matrix for it.
+    // A pen squashed flat has no outline.
     if (!t.is_invertible()) return;
     const Box device = device_box(path, t);
     const double reach = stroke_reach(stroke, t);
     if (!device.finite() || !std::isfinite(reach) ||
         !device.expanded(reach).intersects(canvas_box(canvas)))
         return;
-    through_mask(canvas, mask, device.expanded(reach), [&](cairo_t* cr) {
-        emit_path(cr, path, t, device,
-                  {canvas.width(), canvas.height(), PathUse::Stroke, reach, stroke.dash.has_value()});
-        // The path is already in device space; only the linear part shapes
-        // the pen and the dashes.
-        const cairo_matrix_t linear{t.a, t.b, t.c, t.d, 0.0, 0.0};
-        cairo_set_matrix(cr, &linear);
-        set_color(cr, color);
-        cairo_set_line_width(cr, stroke.width);
-        cairo_set_miter_limit(cr, kMiterLimit);
-        cairo_set_line_cap(cr, cairo_cap(stroke.cap));
-        cairo_set_line_join(cr, cairo_join(stroke.join));
-        if (stroke.dash)
-            cairo_set_dash(cr, stroke.dash->data(), static_cast<int>(stroke.dash->size()), 0.0);
-        else
-            cairo_set_dash(cr, nullptr, 0, 0.0);
-        cairo_stroke(cr);
-        cairo_set_dash(cr, nullptr, 0, 0.0);
-        cairo_identity_matrix(cr);
-    });
-    canvas.recover();
+    CoverageAccumulator& acc = accumulator();
+    acc.reset(canvas.width(), canvas.height());
+    add_stroke(acc, path, layout_of(path), stroke, t);
+    paint(canvas, acc, FillRule::NonZero, color, mask);
+}
+
+void fill_path_listed(Canvas& canvas, const RasterPath& path, const PathLayout& layout,
+                      const std::vector<std::uint32_t>& verbs, const Affine& transform,
+                      Color color, FillRule rule, const CoverageMask* mask) {
+    if (!visible(color)) return;
+    const Affine t = rasteriser_transform(transform);
+    CoverageAccumulator& acc = accumulator();
+    acc.reset(canvas.width(), canvas.height());
+    for (const std::uint32_t v : verbs) add_fill_verb(acc, path, layout, v, t);
+    paint(canvas, acc, rule, color, mask);
+}
+
+void stroke_path_listed(Canvas& canvas, const RasterPath& path, const PathLayout& layout,
+                        const std::vector<std::uint32_t>& verbs, const Affine& transform,
+                        Color color, const RasterStroke& stroke, const CoverageMask* mask) {
+    if (!visible(color) || !strokable(stroke)) return;
+    const Affine t = rasteriser_transform(transform);
+    if (!t.is_invertible()) return;
+    if (stroke.dash) {
+        stroke_path(canvas, path, transform, color, stroke, mask);
+        return;
+    }
+    CoverageAccumulator& acc = accumulator();
+    acc.reset(canvas.width(), canvas.height());
+    add_stroke_listed(acc, path, layout, stroke, t, verbs);
+    paint(canvas, acc, FillRule::NonZero, color, mask);
 }
 
 void draw_layer(Canvas& canvas, const Canvas& layer, double opacity) {
@@ -106,13 +109,11 @@ void fill_mask(CoverageMask& mask, const RasterPath& path, const Affine& transfo
     const Affine t = rasteriser_transform(transform);
     const Box device = device_box(path, t);
     if (!device.finite()) return;
-    cairo_t* cr = cairo_create(mask.surface());
-    emit_path(cr, path, t, device, {mask.width(), mask.height(), PathUse::Fill});
-    cairo_set_source_rgba(cr, 0, 0, 0, 1);
-    cairo_set_fill_rule(cr, cairo_rule(rule));
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(mask.surface());
+    CoverageAccumulator& acc = accumulator();
+    acc.reset(mask.width(), mask.height());
+    add_fill_edges(acc, path, layout_of(path), t);
+    paint_coverage_mask(acc, rule, mask.data(), mask.stride());
+    cairo_surface_mark_dirty(mask.surface());
 }
 
 void intersect_masks(CoverageMask& inner, const CoverageMask& outer) {

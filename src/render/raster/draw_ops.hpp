@@ -4,6 +4,7 @@
 
 #include "canvas.hpp"
 #include "color.hpp"
+#include "path_layout.hpp"
 #include "raster_path.hpp"
 #include "raster_stroke.hpp"
 
@@ -15,6 +16,15 @@ void fill_path(Canvas& canvas, const RasterPath& path, const Affine& transform, 
 
 void stroke_path(Canvas& canvas, const RasterPath& path, const Affine& transform, Color color,
                  const RasterStroke& stroke, const CoverageMask* mask);
+
+// The same for the listed verbs of a long path only (those that reach the
+// canvas; see add_fill_verb and add_stroke_listed); `layout` is the path's.
+void fill_path_listed(Canvas& canvas, const RasterPath& path, const PathLayout& layout,
+                      const std::vector<std::uint32_t>& verbs, const Affine& transform,
+                      Color color, FillRule rule, const CoverageMask* mask);
+void stroke_path_listed(Canvas& canvas, const RasterPath& path, const PathLayout& layout,
+                        const std::vector<std::uint32_t>& verbs, const Affine& transform,
+                        Color color, const RasterStroke& stroke, const CoverageMask* mask);
 
 // Composites a layer of the canvas's size at (0, 0) with `opacity` in [0, 1].
 void draw_layer(Canvas& canvas, const Canvas& layer, double opacity);

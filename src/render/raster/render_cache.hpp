@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "image_prep.hpp"
+#include "path_layout.hpp"
 #include "raster_path.hpp"
 #include "scene.hpp"
 #include "stamp_tiles.hpp"
@@ -30,12 +31,23 @@ struct ImageKeyHash {
     }
 };
 
+// A long path prepared once: its conversion (absent: nothing to draw), its
+// layout, and per band the verbs whose fill edges or stroke outline can
+// reach the band's rows under the transform `t` of the page (ascending).
+struct CachedPath {
+    std::optional<RasterPath> path;
+    PathLayout layout;
+    Affine t;
+    std::vector<std::vector<std::uint32_t>> fill_bands, stroke_bands;
+};
+
 struct RenderCache {
     std::unordered_map<const MarkersNode*, StampTiles> stamps;
     std::unordered_map<ImageKey, ArgbImage, ImageKeyHash> images;
-    // Long paths converted once instead of once per band (absent: nothing
-    // to draw).
-    std::unordered_map<const PathNode*, std::optional<RasterPath>> paths;
+    // Long paths converted once instead of once per band, with the verbs
+    // that reach each band.
+    std::unordered_map<const PathNode*, CachedPath> paths;
+    std::uint32_t band_rows = 0;  // rows per band of the render (0: not banded)
 };
 
 // Paths with at least this many elements are converted once per render.

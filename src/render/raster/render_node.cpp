@@ -7,29 +7,65 @@
 #include "glyph_pen.hpp"
 #include "image_prep.hpp"
 #include "raster_path.hpp"
+#include "render_cache.hpp"
 #include "stamp_tiles.hpp"
 
 namespace corvanth::raster {
 
 namespace {
 
+// The band of a banded render that `t` draws, when it draws exactly one
+// band of the page the cache was prepared for.
+std::optional<std::size_t> band_of(const CachedPath& cached, const Affine& t, int rows,
+                                   std::uint32_t band_rows) {
+    const Affine r = rasteriser_transform(t);
+    const Affine& c = cached.t;
+    if (band_rows == 0 || r.a != c.a || r.b != c.b || r.c != c.c || r.d != c.d) return std::nullopt;
+    const double shift = c.f - r.f;
+    if (!(shift >= 0.0) || rows > int(band_rows)) return std::nullopt;
+    const double k = std::floor(shift / band_rows);
+    if (k * band_rows != shift) return std::nullopt;
+    return static_cast<std::size_t>(k);
+}
+
 void render_path(Canvas& target, const PathNode& node, const Affine& t, const CoverageMask* mask,
                  const RenderCache* cache) {
-    std::optional<RasterPath> own;
-    const std::optional<RasterPath>* path = nullptr;
+    const CachedPath* cached = nullptr;
     if (cache) {
         auto found = cache->paths.find(&node);
-        if (found != cache->paths.end()) path = &found->second;
+        if (found != cache->paths.end()) cached = &found->second;
     }
-    if (!path) {
+    std::optional<RasterPath> own;
+    const RasterPath* p = nullptr;
+    if (cached) {
+        if (!cached->path) return;
+        p = &*cached->path;
+    } else {
         own = to_raster_path(node.path);
-        path = &own;
+        if (!own) return;
+        p = &*own;
     }
-    if (!*path) return;
-    const RasterPath& p = **path;
-    if (node.fill) fill_path(target, p, t, *node.fill, node.fill_rule, mask);
-    if (node.stroke)
-        stroke_path(target, p, t, node.stroke->color, to_raster_stroke(*node.stroke), mask);
+    const std::optional<std::size_t> band =
+        cached ? band_of(*cached, t, target.height(), cache->band_rows) : std::nullopt;
+    static const std::vector<std::uint32_t> kNone;
+    auto listed = [&](const std::vector<std::vector<std::uint32_t>>& bands) {
+        return *band < bands.size() ? &bands[*band] : &kNone;
+    };
+    if (node.fill) {
+        if (band && !cached->fill_bands.empty())
+            fill_path_listed(target, *p, cached->layout, *listed(cached->fill_bands), t,
+                             *node.fill, node.fill_rule, mask);
+        else
+            fill_path(target, *p, t, *node.fill, node.fill_rule, mask);
+    }
+    if (node.stroke) {
+        const RasterStroke stroke = to_raster_stroke(*node.stroke);
+        if (band && !cached->stroke_bands.empty())
+            stroke_path_listed(target, *p, cached->layout, *listed(cached->stroke_bands), t,
+                               node.stroke->color, stroke, mask);
+        else
+            stroke_path(target, *p, t, node.stroke->color, stroke, mask);
+    }
 }
 
 void render_image(Canvas& target, const ImageNode& node, const Affine& t, const CoverageMask* mask,

@@ -138,16 +138,17 @@ Result<Pixmap> render_pixmap_planned(const Scene& scene, bool transparent, doubl
 
     Pixmap out{W, H, Bytes(*bytes)};
     const Affine base = Affine::scale(scale, scale);
+    BandPlan used = plan;
+    if (used.rows_per_band == 0 || std::uint64_t(used.rows_per_band) * used.bands < H)
+        used = {H, 1, used.banded};
     std::optional<RenderCache> cache;
     if (plan.banded) {
         cache.emplace();
+        cache->band_rows = used.rows_per_band;
         build_render_cache(scene.nodes, base, *cache);
     }
     const BandJob job{scene, out, transparent ? 0u : 0xFFFFFFFFu, base,
                       cache ? &*cache : nullptr};
-    BandPlan used = plan;
-    if (used.rows_per_band == 0 || std::uint64_t(used.rows_per_band) * used.bands < H)
-        used = {H, 1, used.banded};
     parallel::for_each_index(used.bands, [&](std::size_t k) {
         render_pixmap_banded(job, used, static_cast<std::uint32_t>(k));
     });

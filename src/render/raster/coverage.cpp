@@ -1,0 +1,169 @@
+#include "coverage.hpp"
+
+#include <utility>
+
+namespace corvanth::raster {
+
+void CoverageAccumulator::reset(int width, int height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    stride_ = width_ + 2;
+    // The cells are all zero between uses (the sweep clears what it reads),
+    // so a buffer grown for another size is still clean.
+    const std::size_t cells = std::size_t(stride_) * std::size_t(height_);
+    if (top_ <= bottom_)  // left unswept (an exception in between): start clean
+        std::fill(cells_.begin(), cells_.end(), 0.0f);
+    if (cells_.size() < cells) cells_.resize(cells, 0.0f);
+    // Rows are clean between uses too; only new rows need setting.
+    top_ = height_;
+    bottom_ = -1;
+    left_ = stride_;
+    right_ = -1;
+}
+
+void CoverageAccumulator::add_line(double x0, double y0, double x1, double y1) {
+    if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)))
+        return;
+    if (y0 == y1) return;
+    float dir = 1.0f;
+    if (y0 > y1) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+        dir = -1.0f;
+    }
+    const double H = height_, W = width_;
+    if (y1 <= 0.0 || y0 >= H) return;
+    // Clip to the region's rows, both ends computed from the original line.
+    const double slope = (x1 - x0) / (y1 - y0);
+    double cx0 = x0, cy0 = y0, cx1 = x1, cy1 = y1;
+    if (y0 < 0.0) {
+        cx0 = x0 + (0.0 - y0) * slope;
+        cy0 = 0.0;
+    }
+    if (y1 > H) {
+        cx1 = x0 + (H - y0) * slope;
+        cy1 = H;
+    }
+    if (cx0 >= W && cx1 >= W) return;  // right of the region: nothing visible
+    if (cx0 >= 0.0 && cx1 >= 0.0 && cx0 <= W && cx1 <= W) {
+        add_clipped(cx0, cy0, cx1, cy1, dir);
+        return;
+    }
+    // Split where the edge crosses the left and right borders: the part on
+    // the left adds its cover at x = 0, the part on the right nothing.
+    double ys[4] = {cy0, cy0, cy0, cy1};
+    int n = 1;
+    const double dx = cx1 - cx0, dy = cy1 - cy0;
+    for (double border : {0.0, W}) {
+        if ((cx0 < border) != (cx1 < border) && dx != 0.0) {
+            const double y = cy0 + (border - cx0) * dy / dx;
+            if (y > cy0 && y < cy1) ys[n++] = y;
+        }
+    }
+    if (n == 3 && ys[2] < ys[1]) std::swap(ys[1], ys[2]);
+    ys[n] = cy1;
+    for (int i = 0; i < n; ++i) {
+        const double ya = ys[i], yb = ys[i + 1];
+        if (!(yb > ya)) continue;
+        const double xm = cx0 + ((ya + yb) * 0.5 - cy0) * (dx / dy);
+        if (xm >= W) continue;
+        if (xm <= 0.0) {
+            add_clipped(0.0, ya, 0.0, yb, dir);
+            continue;
+        }
+        const double xa = std::clamp(cx0 + (ya - cy0) * (dx / dy), 0.0, W);
+        const double xb = std::clamp(cx0 + (yb - cy0) * (dx / dy), 0.0, W);
+        add_clipped(xa, ya, xb, yb, dir);
+    }
+}
+
+// y0 < y1 within the rows, x0 and x1 within [0, width].
+void CoverageAccumulator::add_clipped(double x0, double y0, double x1, double y1, float dir) {
+    const int r0 = std::max(0, static_cast<int>(std::floor(y0)));
+    const int r1 = std::min(height_ - 1, static_cast<int>(std::ceil(y1)) - 1);
+    if (r0 > r1) return;
+    top_ = std::min(top_, r0);
+    bottom_ = std::max(bottom_, r1);
+    // The columns the sweep must visit, for all rows at once: dense data
+    // spreads over the whole width anyway, and a small shape's columns are
+    // few.
+    left_ = std::min(left_, static_cast<int>(std::min(x0, x1)));
+    right_ = std::max(right_, std::min(static_cast<int>(std::max(x0, x1)) + 1, width_ + 1));
+    float* row = cells_.data() + std::size_t(r0) * stride_;
+    if (x0 == x1) {  // vertical: one cell column
+        const int c = static_cast<int>(x0);
+        const float right = static_cast<float>(x0 - c), left = 1.0f - right;
+        for (int r = r0; r <= r1; ++r, row += stride_) {
+            const double ya = std::max(y0, double(r)), yb = std::min(y1, double(r + 1));
+            const float d = static_cast<float>(yb - ya) * dir;
+            row[c] += d * left;
+            row[c + 1] += d * right;
+        }
+        return;
+    }
+    const double dxdy = (x1 - x0) / (y1 - y0);
+    // The first and last rows are partial; the rows between are crossed
+    // whole, with a cover of exactly dir.
+    auto piece = [&](float* cells, int r, double xa, double ya, double xb, double yb, float d) {
+        const double lo = xa < xb ? xa : xb, hi = xa < xb ? xb : xa;
+        const int c = static_cast<int>(lo);
+        if (hi <= double(c + 1)) {  // within one column: steep edges, dense data
+            const float xm = static_cast<float>((xa + xb) * 0.5 - c);
+            cells[c] += d - d * xm;
+            cells[c + 1] += d * xm;
+        } else {
+            add_row_piece(r, xa, ya, xb, yb, dir);
+        }
+    };
+    if (r0 == r1) {
+        piece(row, r0, x0, y0, x1, y1, static_cast<float>(y1 - y0) * dir);
+        return;
+    }
+    double xa = x0 + (double(r0 + 1) - y0) * dxdy;
+    piece(row, r0, x0, y0, xa, double(r0 + 1), static_cast<float>(double(r0 + 1) - y0) * dir);
+    row += stride_;
+    for (int r = r0 + 1; r < r1; ++r, row += stride_) {
+        const double xb = xa + dxdy;
+        piece(row, r, xa, double(r), xb, double(r + 1), dir);
+        xa = xb;
+    }
+    piece(row, r1, xa, double(r1), x1, y1, static_cast<float>(y1 - double(r1)) * dir);
+}
+
+void CoverageAccumulator::add_row_piece(int row, double xa, double ya, double xb, double yb,
+                                        float dir) {
+    const float d = static_cast<float>(yb - ya) * dir;
+    float* cells = cells_.data() + std::size_t(row) * stride_;
+    if (xa > xb) std::swap(xa, xb);
+    const int c0 = static_cast<int>(xa);
+    const int c1 = static_cast<int>(xb);
+    if (c0 == c1 || xb == double(c0 + 1)) {
+        const float xm = static_cast<float>((xa + xb) * 0.5 - c0);
+        cells[c0] += d * (1.0f - xm);
+        cells[c0 + 1] += d * xm;
+        return;
+    }
+    // Across several columns: each takes the share of dy of its x extent.
+    const double per_x = double(d) / (xb - xa);
+    {
+        const double extent = double(c0 + 1) - xa;
+        const float share = static_cast<float>(extent * per_x);
+        const float xm = static_cast<float>((xa - c0 + 1.0) * 0.5);
+        cells[c0] += share * (1.0f - xm);
+        cells[c0 + 1] += share * xm;
+    }
+    const float half = static_cast<float>(per_x * 0.5);
+    for (int c = c0 + 1; c < c1; ++c) {
+        cells[c] += half;
+        cells[c + 1] += half;
+    }
+    const double extent = xb - c1;
+    if (extent > 0.0) {
+        const float share = static_cast<float>(extent * per_x);
+        const float xm = static_cast<float>(extent * 0.5);
+        cells[c1] += share * (1.0f - xm);
+        cells[c1 + 1] += share * xm;
+    }
+}
+
+}  // namespace corvanth::raster

@@ -1,0 +1,554 @@
+#include "stroker.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+#include "flatten.hpp"
+
+namespace corvanth::raster {
+
+namespace {
+
+Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
+Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
+Point operator*(Point a, double s) { return {a.x * s, a.y * s}; }
+double dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
+double cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
+bool same(Point a, Point b) { return a.x == b.x && a.y == b.y; }
+
+// One segment with its direction and its left offset (the direction turned
+// a quarter towards +y, scaled to the half width).
+struct Seg {
+    Point a, b, d, n;
+    double len = 0;
+};
+
+Seg make_seg(Point a, Point b, double h) {
+    Seg s;
+    s.a = a;
+    s.b = b;
+    const Point v = b - a;
+    s.len = std::sqrt(v.x * v.x + v.y * v.y);
+    s.d = v * (1.0 / s.len);
+    s.n = Point{-s.d.y, s.d.x} * h;
+    return s;
+}
+
+// The joint between segments s1 and s2 at s1.b. On its inner side the two
+// offset lines cross; where that crossing lies well within both segments the
+// sides are cut there and the inner side needs no join at all, so the
+// outline of a smooth curve never overlaps itself and its edge pixels are
+// exact. Otherwise the inner side goes through the joint's point, the
+// segments' outlines overlap there and nonzero winding unites them.
+struct Joint {
+    bool inner_left = false;  // turning towards the left offset
+    bool cut = false;
+    Point inner;              // the crossing, when cut
+};
+
+Joint joint_of(const Seg& s1, const Seg& s2, double h) {
+    Joint j;
+    const double c = cross(s1.d, s2.d), one_plus = 1.0 + dot(s1.d, s2.d);
+    j.inner_left = c > 0.0;
+    // The part cut off lies within h * max(1, tan(turn / 2)) of the joint
+    // along each segment; cut where that leaves the other end's cut clear.
+    const double shortest = std::min(s1.len, s2.len);
+    const double room = 0.25 * shortest * shortest;
+    if (c != 0.0 && h * h <= room && h * h * (2.0 - one_plus) <= room * one_plus) {
+        j.cut = true;
+        const Point o = (s1.n + s2.n) * (j.inner_left ? 1.0 : -1.0);
+        j.inner = s1.b + o * (1.0 / one_plus);
+    }
+    return j;
+}
+
+// A short run of outline points, emitted as edges forwards or backwards.
+struct Trace {
+    Point pts[64 + 4];
+    int n = 0;
+    std::vector<Point>* more = nullptr;  // long arcs spill here
+
+    void push(Point p) { pts[n++] = p; }
+};
+
+class SegmentStroker {
+public:
+    SegmentStroker(const StrokeContext& ctx, const Polyline& line) : ctx_(ctx), line_(line) {
+        h_ = ctx.half_width;
+        segments_ = line.segments();
+    }
+
+    // Each segment is also the neighbour of the next two strokes: the last
+    // few made are kept.
+    bool segment(std::size_t i, Seg& out) const {
+        for (int k = 0; k < 4; ++k)
+            if (memo_index_[k] == i) {
+                out = memo_[k];
+                return true;
+            }
+        const Point a = line_.at(i), b = line_.at(i + 1 == line_.count ? 0 : i + 1);
+        if (same(a, b)) return false;
+        out = make_seg(a, b, h_);
+        memo_index_[memo_next_] = i;
+        memo_[memo_next_] = out;
+        memo_next_ = (memo_next_ + 1) & 3;
+        return true;
+    }
+
+    bool previous(std::size_t i, Seg& out) const {
+        for (std::size_t k = 1; k < segments_; ++k) {
+            if (!line_.closed && k > i) return false;
+            const std::size_t j = (i + segments_ - k) % segments_;
+            if (segment(j, out)) return true;
+        }
+        return false;
+    }
+
+    bool next(std::size_t i, Seg& out) const {
+        for (std::size_t k = 1; k < segments_; ++k) {
+            if (!line_.closed && i + k >= segments_) return false;
+            const std::size_t j = (i + k) % segments_;
+            if (segment(j, out)) return true;
+        }
+        return false;
+    }
+
+    void stroke(std::size_t i) const {
+        const Point a = line_.at(i), b = line_.at(i + 1 == line_.count ? 0 : i + 1);
+        if (same(a, b) || !ctx_.reaches(a, b)) return;
+        Seg s;
+        segment(i, s);
+        Seg before, after;
+        const bool has_before = previous(i, before), has_after = next(i, after);
+        Point ls = s.a + s.n, rs = s.a - s.n, le = s.b + s.n, re = s.b - s.n;
+        if (has_before) {
+            const Joint j = joint_of(before, s, h_);
+            if (j.cut) (j.inner_left ? ls : rs) = j.inner;
+        } else {
+            start_cap(s);
+        }
+        Joint end;
+        if (has_after) {
+            end = joint_of(s, after, h_);
+            if (end.cut) (end.inner_left ? le : re) = end.inner;
+        } else {
+            end_cap(s);
+        }
+        ctx_.line(rs, re);
+        ctx_.line(le, ls);
+        if (has_after) join(s, after, end);
+    }
+
+private:
+    // Right-side traces run forwards, left-side traces backwards.
+    void emit(const Trace& tr, bool backwards) const {
+        for (int k = 0; k + 1 < tr.n; ++k) {
+            if (backwards)
+                ctx_.line(tr.pts[k + 1], tr.pts[k]);
+            else
+                ctx_.line(tr.pts[k], tr.pts[k + 1]);
+        }
+    }
+
+    // From `from` (the centre plus v0) to `to` (plus v1) round the centre,
+    // turning positively (towards +y from +x) when `sign` is positive, by
+    // at most half a turn, in equal pieces no longer than the arc step. The
+    // pieces' number is a power of two found by halving the angle, so an
+    // arc comes out the same traced either way and needs no trigonometry.
+    void round_path(Point c, Point from, Point v0, Point to, Point v1, double sign,
+                    bool backwards) const {
+        auto put = [&](Point p, Point q) { backwards ? ctx_.line(q, p) : ctx_.line(p, q); };
+        const double r2 = dot(v0, v0);
+        double cs = r2 > 0.0 ? std::clamp(dot(v0, v1) / r2, -1.0, 1.0) : 1.0;
+        double sn = std::sqrt(std::max(0.0, 1.0 - cs * cs));
+        int pieces = 1;
+        while (cs < ctx_.arc_cos && pieces < 256) {
+            const double half_cos = std::sqrt(0.5 * (1.0 + cs));
+            sn = std::sqrt(std::max(0.0, 0.5 * (1.0 - cs)));
+            cs = half_cos;
+            pieces *= 2;
+        }
+        if (sign < 0.0) sn = -sn;
+        Point v = v0, prev = from;
+        for (int k = 1; k < pieces; ++k) {
+            v = Point{v.x * cs - v.y * sn, v.x * sn + v.y * cs};
+            put(prev, c + v);
+            prev = c + v;
+        }
+        put(prev, to);
+    }
+
+    void join(const Seg& s, const Seg& t, const Joint& j) const {
+        const Point b = s.b;
+        // The outer side: left when turning right, traced backwards.
+        const bool outer_left = !j.inner_left;
+        const Point o1 = outer_left ? s.n : s.n * -1.0, o2 = outer_left ? t.n : t.n * -1.0;
+        Trace outer;
+        outer.push(b + o1);
+        if (ctx_.join == LineJoin::Round) {
+            round_path(b, b + o1, o1, b + o2, o2, outer_left ? -1.0 : 1.0, outer_left);
+        } else {
+            const double one_plus = 1.0 + dot(s.d, t.d);
+            if (ctx_.join == LineJoin::Miter && one_plus > 0.0 &&
+                2.0 <= double(kMiterLimit) * kMiterLimit * one_plus)
+                outer.push(b + (o1 + o2) * (1.0 / one_plus));
+            outer.push(b + o2);
+            emit(outer, outer_left);
+        }
+        if (!j.cut) {
+            const Point i1 = outer_left ? s.n * -1.0 : s.n, i2 = outer_left ? t.n * -1.0 : t.n;
+            Trace inner;
+            inner.push(b + i1);
+            inner.push(b);
+            inner.push(b + i2);
+            emit(inner, !outer_left);
+        }
+    }
+
+    // Caps run from the left offset round the end to the right at the
+    // start, and from the right to the left at the end.
+    void cap(Point p, Point back, Point from, Point to) const {
+        switch (ctx_.cap) {
+            case LineCap::Butt: ctx_.line(from, to); break;
+            case LineCap::Square: {
+                const Point e = back * h_;
+                ctx_.line(from, from + e);
+                ctx_.line(from + e, to + e);
+                ctx_.line(to + e, to);
+                break;
+            }
+            case LineCap::Round: {
+                // Half round from the one side through `back` to the other.
+                const Point v0 = from - p;
+                round_path(p, from, v0, to, v0 * -1.0, cross(v0, back) >= 0.0 ? 1.0 : -1.0, false);
+                break;
+            }
+        }
+    }
+    void start_cap(const Seg& s) const { cap(s.a, s.d * -1.0, s.a + s.n, s.a - s.n); }
+    void end_cap(const Seg& s) const { cap(s.b, s.d, s.b - s.n, s.b + s.n); }
+
+    const StrokeContext& ctx_;
+    const Polyline& line_;
+    double h_ = 0.5;
+    std::size_t segments_ = 0;
+    mutable std::size_t memo_index_[4] = {SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX};
+    mutable Seg memo_[4];
+    mutable int memo_next_ = 0;
+};
+
+// A round dot, or a square along `d` (zero-length dashes), at p.
+void dot_at(const StrokeContext& ctx, Point p, LineCap cap, Point d) {
+    const double h = ctx.half_width;
+    if (!ctx.reaches(p, p)) return;
+    if (cap == LineCap::Round) {
+        const int pieces = std::max(4, static_cast<int>(std::ceil(2 * std::numbers::pi / ctx.arc_step)));
+        Point prev{p.x + h, p.y};
+        for (int k = 1; k <= pieces; ++k) {
+            const double a = 2 * std::numbers::pi * k / pieces;
+            const Point q = k == pieces ? Point{p.x + h, p.y}
+                                        : Point{p.x + h * std::cos(a), p.y + h * std::sin(a)};
+            ctx.line(prev, q);
+            prev = q;
+        }
+    } else if (cap == LineCap::Square) {
+        const Point u = d * h, v = Point{-d.y, d.x} * h;
+        const Point c[4] = {p - u - v, p + u - v, p + u + v, p - u + v};
+        for (int k = 0; k < 4; ++k) ctx.line(c[k], c[(k + 1) % 4]);
+    }
+}
+
+bool all_same(const Polyline& line) {
+    const Point first = line.at(0);
+    for (std::size_t i = 1; i < line.count; ++i)
+        if (!same(line.at(i), first)) return false;
+    return true;
+}
+
+// A whole polyline: its segments, or the dot of a degenerate one.
+void stroke_polyline(const StrokeContext& ctx, const Polyline& line) {
+    if (line.count == 0) return;
+    if (all_same(line)) {
+        if ((line.count >= 2 || line.closed) && ctx.cap == LineCap::Round)
+            dot_at(ctx, line.at(0), LineCap::Round, {1, 0});
+        return;
+    }
+    stroke_segments(ctx, line, 0, line.segments());
+}
+
+// Dashes along a polyline, from phase 0 of the pattern. On a closed
+// polyline whose dash is on at both ends the last piece runs on into the
+// first, as one piece with a join where the path closes.
+class Dasher {
+public:
+    Dasher(const StrokeContext& ctx, const std::vector<double>& dash) : ctx_(ctx), dash_(dash) {
+        for (double v : dash) period_ += v;
+    }
+
+    void run(const Polyline& line) {
+        index_ = 0;
+        remain_ = dash_[0];
+        on_ = true;
+        piece_.clear();
+        first_.clear();
+        hold_first_ = line.closed;
+        Point last_d{1, 0};
+        bool started = false;
+        const std::size_t segments = line.segments();
+        for (std::size_t i = 0; i < segments; ++i) {
+            const Point a = line.at(i), b = line.at(i + 1 == line.count ? 0 : i + 1);
+            if (same(a, b)) continue;
+            const Seg s = make_seg(a, b, 1.0);
+            last_d = s.d;
+            if (!started) {
+                started = true;
+                if (on_) piece_.push_back(a);
+            }
+            walk(s);
+        }
+        if (!started) {
+            stroke_polyline(ctx_, line);
+            return;
+        }
+        hold_first_ = false;
+        if (on_ && !piece_.empty()) {
+            for (const Point& p : first_) add(p);
+            first_.clear();
+            flush(last_d);
+        }
+        if (!first_.empty()) {
+            piece_ = std::move(first_);
+            first_.clear();
+            flush(last_d);
+        }
+    }
+
+private:
+    void walk(const Seg& s) {
+        double pos = 0.0;
+        for (;;) {
+            if (s.len - pos > 64 * period_ && !near(s, pos)) skip(s, pos);
+            if (!(s.len - pos > remain_)) break;
+            pos += remain_;
+            const Point p = s.a + s.d * pos;
+            if (on_) {
+                add(p);
+                flush(s.d);
+            } else {
+                piece_.clear();
+                piece_.push_back(p);
+            }
+            index_ = (index_ + 1) % dash_.size();
+            remain_ = dash_[index_];
+            on_ = !on_;
+        }
+        remain_ -= s.len - pos;
+        if (on_) add(s.b);
+    }
+
+    // Whether the stroke along the next 64 periods from `pos` can reach the region.
+    bool near(const Seg& s, double pos) const {
+        const Point p = s.a + s.d * pos;
+        const Point q = s.a + s.d * std::min(s.len, pos + 64 * period_);
+        return ctx_.reaches(p, q);
+    }
+
+    // Steps over whole periods out of reach: the pattern's state is the same
+    // after them, and the piece cut there is cut out of reach.
+    void skip(const Seg& s, double& pos) {
+        while (s.len - pos > 64 * period_ && !near(s, pos)) {
+            const double jump = 64 * period_;
+            if (on_) {
+                add(s.a + s.d * pos);
+                flush_now(s.d);
+                piece_.push_back(s.a + s.d * (pos + jump));
+            }
+            pos += jump;
+        }
+    }
+
+    void add(Point p) {
+        if (piece_.empty() || !same(piece_.back(), p)) piece_.push_back(p);
+    }
+
+    void flush(Point d) {
+        if (hold_first_) {
+            hold_first_ = false;
+            if (piece_.size() >= 2) {
+                first_ = std::move(piece_);
+                piece_.clear();
+                return;
+            }
+        }
+        flush_now(d);
+    }
+
+    void flush_now(Point d) {
+        if (piece_.size() == 1)
+            dot_at(ctx_, piece_[0], ctx_.cap, d);
+        else if (piece_.size() > 1)
+            stroke_polyline(ctx_, Polyline{nullptr, piece_.data(), piece_.size(), false});
+        piece_.clear();
+    }
+
+    const StrokeContext& ctx_;
+    const std::vector<double>& dash_;
+    double period_ = 0.0;
+    std::size_t index_ = 0;
+    double remain_ = 0.0;
+    bool on_ = true;
+    bool hold_first_ = false;
+    std::vector<Point> piece_, first_;
+};
+
+}  // namespace
+
+bool StrokeContext::reaches(Point a, Point b) const {
+    const double ya = t.b * a.x + t.d * a.y + t.f, yb = t.b * b.x + t.d * b.y + t.f;
+    const double top = std::min(ya, yb) - reach, bottom = std::max(ya, yb) + reach;
+    return bottom > region_top && top < region_bottom;
+}
+
+double stroke_cull_reach(const RasterStroke& stroke, const Affine& t) {
+    double factor = 2.0;
+    if (stroke.join == LineJoin::Miter) factor = std::max(factor, double(kMiterLimit));
+    return 0.5 * double(stroke.width) * max_stretch(t) * factor + 2.0;
+}
+
+StrokeContext stroke_context(CoverageAccumulator& acc, const RasterStroke& stroke,
+                             const Affine& t) {
+    StrokeContext ctx;
+    ctx.acc = &acc;
+    ctx.t = t;
+    ctx.half_width = 0.5 * double(stroke.width);
+    ctx.cap = stroke.cap;
+    ctx.join = stroke.join;
+    const double stretch = max_stretch(t);
+    const double radius = ctx.half_width * stretch;  // device px
+    ctx.arc_step = radius <= kFlattenTolerance
+                       ? std::numbers::pi / 2
+                       : std::clamp(2.0 * std::acos(1.0 - kFlattenTolerance / radius), 0.02,
+                                    std::numbers::pi / 2);
+    ctx.arc_cos = std::cos(ctx.arc_step);
+    ctx.user_tolerance = stretch > 0.0 ? kFlattenTolerance / stretch : kFlattenTolerance;
+    ctx.reach = stroke_cull_reach(stroke, t);
+    ctx.region_top = 0.0;
+    ctx.region_bottom = acc.height();
+    return ctx;
+}
+
+void stroke_segments(const StrokeContext& ctx, const Polyline& line, std::size_t first,
+                     std::size_t last) {
+    const SegmentStroker stroker(ctx, line);
+    for (std::size_t i = first; i < last; ++i) stroker.stroke(i);
+}
+
+void stroke_segment_list(const StrokeContext& ctx, const Polyline& line,
+                         const std::uint32_t* indices, std::size_t count, std::uint32_t offset) {
+    const SegmentStroker stroker(ctx, line);
+    for (std::size_t k = 0; k < count; ++k) stroker.stroke(indices[k] - offset);
+}
+
+bool lines_only(const RasterPath& path, const PathLayout::Subpath& s) {
+    for (std::uint32_t v = s.move + 1; v < s.end; ++v)
+        if (path.verbs[v] != Verb::Line) return false;
+    return true;
+}
+
+Polyline subpath_polyline(const RasterPath& path, const PathLayout& layout,
+                          const PathLayout::Subpath& s, const StrokeContext& ctx,
+                          std::vector<Point>& scratch) {
+    const std::uint32_t first = layout.verb_point[s.move];
+    if (lines_only(path, s))
+        return Polyline{path.points.data() + first, nullptr, std::size_t(s.end - s.move), s.closed};
+    scratch.clear();
+    auto at = [&](std::uint32_t k) { return Point{path.points[k].x, path.points[k].y}; };
+    scratch.push_back(at(first));
+    for (std::uint32_t v = s.move + 1; v < s.end; ++v) {
+        const std::uint32_t k = layout.verb_point[v];
+        const Point p0 = scratch.back();
+        Point c1, c2, p3;
+        switch (path.verbs[v]) {
+            case Verb::Line: scratch.push_back(at(k)); continue;
+            case Verb::Quad:
+                p3 = at(k + 1);
+                quad_as_cubic(p0, at(k), p3, c1, c2);
+                break;
+            default:
+                c1 = at(k);
+                c2 = at(k + 1);
+                p3 = at(k + 2);
+                break;
+        }
+        // Parts whose control polygon is out of reach become chords.
+        flatten_cubic(
+            p0, c1, c2, p3, ctx.user_tolerance,
+            [&](Point a, Point b, Point c, Point d) {
+                return ctx.reaches(a, b) || ctx.reaches(c, d) || ctx.reaches(a, d);
+            },
+            [&](Point p) { scratch.push_back(p); });
+    }
+    return Polyline{nullptr, scratch.data(), scratch.size(), s.closed};
+}
+
+void add_stroke(CoverageAccumulator& acc, const RasterPath& path, const PathLayout& layout,
+                const RasterStroke& stroke, const Affine& t) {
+    const StrokeContext ctx = stroke_context(acc, stroke, t);
+    std::vector<Point> scratch;
+    std::optional<Dasher> dasher;
+    if (stroke.dash) dasher.emplace(ctx, *stroke.dash);
+    for (const PathLayout::Subpath& s : layout.subpaths) {
+        const Polyline line = subpath_polyline(path, layout, s, ctx, scratch);
+        if (dasher)
+            dasher->run(line);
+        else
+            stroke_polyline(ctx, line);
+    }
+}
+
+}  // namespace corvanth::raster
+
+namespace corvanth::raster {
+
+void add_stroke_listed(CoverageAccumulator& acc, const RasterPath& path, const PathLayout& layout,
+                       const RasterStroke& stroke, const Affine& t,
+                       const std::vector<std::uint32_t>& verbs) {
+    const StrokeContext ctx = stroke_context(acc, stroke, t);
+    std::vector<Point> scratch;
+    std::uint32_t current = UINT32_MAX;
+    bool whole = false, closing = false;
+    Polyline line;
+    // The closing segment comes last, as when the whole path is stroked.
+    std::vector<std::uint32_t> pending;  // segment verbs of the current subpath
+    std::uint32_t offset = 0;              // verb of segment 0
+    auto finish = [&] {
+        if (!whole) stroke_segment_list(ctx, line, pending.data(), pending.size(), offset);
+        pending.clear();
+        if (closing && !whole) stroke_segments(ctx, line, line.count - 1, line.count);
+        closing = false;
+    };
+    for (const std::uint32_t v : verbs) {
+        const std::uint32_t index = layout.verb_subpath[v];
+        if (index == UINT32_MAX) continue;
+        if (index != current) {
+            finish();
+            current = index;
+            const PathLayout::Subpath& sub = layout.subpaths[index];
+            line = subpath_polyline(path, layout, sub, ctx, scratch);
+            offset = sub.move + 1;
+            whole = !lines_only(path, sub) || line.count < 2 || all_same(line);
+            if (whole) stroke_polyline(ctx, line);
+        }
+        if (whole) continue;
+        const PathLayout::Subpath& sub = layout.subpaths[index];
+        if (v == sub.move)
+            closing = sub.closed;
+        else
+            pending.push_back(v);
+    }
+    finish();
+}
+
+}  // namespace corvanth::raster
