@@ -1,13 +1,16 @@
 """A dense signal: a million noisy samples of a sine drawn as a line, over a
 band of the same million samples plus and minus a margin, in a framed,
-clipped axes. Writes dense_signal.png (200 dpi) and dense_signal.svg."""
+clipped axes. Writes dense_signal.png (200 dpi), .svg and .pdf.
+CORVANTH_DENSE_POINTS sets another number of samples (the demo test uses
+fewer)."""
 
-import pathlib
+import os
 import sys
 
 import numpy as np
 
 import _corvanth_core as cc
+from _export import write_all
 
 PAGE_W, PAGE_H = 600.0, 300.0
 AXES = (40.0, 20.0, 540.0, 250.0)  # x, y, w, h in points
@@ -38,11 +41,5 @@ def build(n=1_000_000):
 
 
 if __name__ == "__main__":
-    out = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "out")
-    out.mkdir(parents=True, exist_ok=True)
-    scene = build()
-    png = out / "dense_signal.png"
-    png.write_bytes(scene.to_png(dpi=200.0))
-    svg = out / "dense_signal.svg"
-    svg.write_text(scene.to_svg(), encoding="utf-8")
-    print(f"wrote {png} and {svg}")
+    points = int(os.environ.get("CORVANTH_DENSE_POINTS", "1000000"))
+    write_all(build(points), sys.argv[1] if len(sys.argv) > 1 else "out", "dense_signal")

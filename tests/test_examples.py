@@ -2,6 +2,7 @@
 page that shows each file, and the transparent figure paints no page."""
 
 import io
+import os
 import pathlib
 import re
 import subprocess
@@ -19,8 +20,11 @@ SCRIPTS = sorted(p.stem for p in EXAMPLES.glob("*.py") if p.name != "run_all.py"
 @pytest.fixture(scope="module")
 def demo(tmp_path_factory):
     out = tmp_path_factory.mktemp("demo")
+    # The dense-signal figure with fewer samples: its million-point SVG and
+    # PDF would only make the suite slow.
+    env = dict(os.environ, CORVANTH_DENSE_POINTS="20000")
     result = subprocess.run([sys.executable, str(EXAMPLES / "run_all.py"), str(out)],
-                            capture_output=True, text=True, timeout=600)
+                            capture_output=True, text=True, timeout=600, env=env)
     assert result.returncode == 0, result.stderr
     return out, result.stdout
 
