@@ -32,7 +32,12 @@ bool in_forked_child() {
     return expected != self;
 }
 
-thread_local const std::atomic<bool>* current_cancel = nullptr;
+// The cancellation flag of the work this thread runs. Initial-exec: kept in
+// the thread's static TLS block rather than one glibc allocates on first use
+// in a loaded module and frees at thread exit, which ThreadSanitizer cannot
+// follow across the short-lived threads of its build's pool.
+[[gnu::tls_model("initial-exec")]] thread_local const std::atomic<bool>* current_cancel =
+    nullptr;
 
 bool is_set(const std::atomic<bool>* flag) {
     return flag != nullptr && flag->load(std::memory_order_relaxed);
