@@ -128,21 +128,31 @@ PngFilter choose_filter(const std::uint8_t* cur, const std::uint8_t* prev, std::
     return type;
 }
 
-Bytes filter_scanlines(const std::uint8_t* pixels, std::size_t row_len, std::size_t height) {
-    Bytes filtered(height * (row_len + 1));
-    const Bytes zero_row(row_len, 0);
+namespace {
+
+// Calls row(y) for every row, on the pool in tasks of about kBytesPerTask bytes.
+template <typename Row>
+void for_each_row(std::size_t row_len, std::size_t height, Row&& row) {
     const std::size_t rows_per_task =
         std::max<std::size_t>(1, kBytesPerTask / std::max<std::size_t>(1, row_len));
     const std::size_t tasks = (height + rows_per_task - 1) / rows_per_task;
     parallel::for_each_index(tasks, [&](std::size_t task) {
         const std::size_t first = task * rows_per_task;
         const std::size_t last = std::min(height, first + rows_per_task);
-        for (std::size_t y = first; y < last; ++y) {
-            const std::uint8_t* cur = pixels + y * row_len;
-            const std::uint8_t* prev = y == 0 ? zero_row.data() : cur - row_len;
-            std::uint8_t* slot = filtered.data() + y * (row_len + 1);
-            slot[0] = static_cast<std::uint8_t>(choose_filter(cur, prev, slot + 1, row_len));
-        }
+        for (std::size_t y = first; y < last; ++y) row(y);
+    });
+}
+
+}  // namespace
+
+Bytes filter_scanlines(const std::uint8_t* pixels, std::size_t row_len, std::size_t height) {
+    Bytes filtered(height * (row_len + 1));
+    const Bytes zero_row(row_len, 0);
+    for_each_row(row_len, height, [&](std::size_t y) {
+        const std::uint8_t* cur = pixels + y * row_len;
+        const std::uint8_t* prev = y == 0 ? zero_row.data() : cur - row_len;
+        std::uint8_t* slot = filtered.data() + y * (row_len + 1);
+        slot[0] = static_cast<std::uint8_t>(choose_filter(cur, prev, slot + 1, row_len));
     });
     return filtered;
 }
@@ -151,16 +161,9 @@ std::vector<PngFilter> choose_filters(const std::uint8_t* pixels, std::size_t ro
                                       std::size_t height) {
     std::vector<PngFilter> types(height);
     const Bytes zero_row(row_len, 0);
-    const std::size_t rows_per_task =
-        std::max<std::size_t>(1, kBytesPerTask / std::max<std::size_t>(1, row_len));
-    const std::size_t tasks = (height + rows_per_task - 1) / rows_per_task;
-    parallel::for_each_index(tasks, [&](std::size_t task) {
-        const std::size_t first = task * rows_per_task;
-        const std::size_t last = std::min(height, first + rows_per_task);
-        for (std::size_t y = first; y < last; ++y) {
-            const std::uint8_t* cur = pixels + y * row_len;
-            types[y] = best_filter(cur, y == 0 ? zero_row.data() : cur - row_len, row_len);
-        }
+    for_each_row(row_len, height, [&](std::size_t y) {
+        const std::uint8_t* cur = pixels + y * row_len;
+        types[y] = best_filter(cur, y == 0 ? zero_row.data() : cur - row_len, row_len);
     });
     return types;
 }

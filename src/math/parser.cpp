@@ -38,15 +38,15 @@ float script_size(const MathConstants& k, float size, int level) {
 
 }  // namespace
 
-std::optional<Color> parse_hex_color(std::u32string_view spec) {
-    while (!spec.empty() && is_white_space(spec.front())) spec.remove_prefix(1);
-    while (!spec.empty() && is_white_space(spec.back())) spec.remove_suffix(1);
-    if (!spec.empty() && spec.front() == U'#') spec.remove_prefix(1);
-    const std::size_t n = spec.size();
+std::optional<Color> parse_hex_color(std::u32string_view written) {
+    while (!written.empty() && is_white_space(written.front())) written.remove_prefix(1);
+    while (!written.empty() && is_white_space(written.back())) written.remove_suffix(1);
+    if (!written.empty() && written.front() == U'#') written.remove_prefix(1);
+    const std::size_t n = written.size();
     if (n != 3 && n != 4 && n != 6 && n != 8) return std::nullopt;
     int digits[8] = {};
     for (std::size_t i = 0; i < n; ++i) {
-        digits[i] = hex_digit(spec[i]);
+        digits[i] = hex_digit(written[i]);
         if (digits[i] < 0) return std::nullopt;
     }
     std::uint8_t channel[4] = {0, 0, 0, 255};
@@ -361,11 +361,11 @@ Item Engine::delimited(std::size_t& next, std::size_t end, const ParseContext& c
 }
 
 Item Engine::colored(bool box, std::size_t& next, std::size_t end, const ParseContext& context) {
-    const Range spec = read_arg(next, end);
-    const Range content_range = read_arg(spec.next, end);
+    const Range color_arg = read_arg(next, end);
+    const Range content_range = read_arg(color_arg.next, end);
     next = content_range.next;
     const std::optional<Color> color = parse_hex_color(
-        std::u32string_view(chars_).substr(spec.start, spec.end - spec.start));
+        std::u32string_view(chars_).substr(color_arg.start, color_arg.end - color_arg.start));
     Layout content = parse_box(content_range, context);
     if (!color) return Item{std::move(content)};
     return Item{box ? color_box(std::move(content), *color, context.size)

@@ -85,6 +85,6 @@ private:
 
 // "#rgb", "rgba", "rrggbb" or "rrggbbaa" (white space around and one '#'
 // allowed); anything else is not a colour.
-std::optional<Color> parse_hex_color(std::u32string_view spec);
+std::optional<Color> parse_hex_color(std::u32string_view written);
 
 }  // namespace corvanth::math
