@@ -90,14 +90,20 @@ void CoverageAccumulator::add_clipped(double x0, double y0, double x1, double y1
     left_ = std::min(left_, static_cast<int>(std::min(x0, x1)));
     right_ = std::max(right_, std::min(static_cast<int>(std::max(x0, x1)) + 1, width_ + 1));
     float* row = cells_.data() + std::size_t(r0) * stride_;
-    if (x0 == x1) {  // vertical: one cell column
-        const int c = static_cast<int>(x0);
-        const float right = static_cast<float>(x0 - c), left = 1.0f - right;
+    const int column = static_cast<int>(std::min(x0, x1));
+    if (std::max(x0, x1) <= double(column + 1)) {
+        // Within one cell column throughout (vertical and steep edges, the
+        // bulk of dense data): every row splits its share of dy between the
+        // column and the next by where the row's piece is on average, with
+        // no branch per row.
+        const double dxdy = (x1 - x0) / (y1 - y0);
+        const double x0c = x0 - column;
         for (int r = r0; r <= r1; ++r, row += stride_) {
             const double ya = std::max(y0, double(r)), yb = std::min(y1, double(r + 1));
             const float d = static_cast<float>(yb - ya) * dir;
-            row[c] += d * left;
-            row[c + 1] += d * right;
+            const float xm = static_cast<float>(x0c + ((ya + yb) * 0.5 - y0) * dxdy);
+            row[column] += d - d * xm;
+            row[column + 1] += d * xm;
         }
         return;
     }

@@ -71,7 +71,7 @@ RasterPath outline_of(const ArgbImage& image) {
 void fill_outline(Canvas& canvas, const RasterPath& outline, const Affine& t, const Box& device,
                   cairo_pattern_t* pattern, const CoverageMask* mask) {
     through_mask(canvas, mask, device.expanded(1.0), [&](cairo_t* cr) {
-        emit_path(cr, outline, t, device, {canvas.width(), canvas.height(), PathUse::Fill});
+        emit_fill_path(cr, outline, t, device, canvas.width(), canvas.height());
         cairo_set_source(cr, pattern);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         cairo_fill(cr);

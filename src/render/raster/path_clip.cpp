@@ -1,5 +1,5 @@
-// Far geometry: curves flattened where they come near the canvas, then fills
-// clipped as polygons and strokes as segments against the keep box.
+// Far geometry: curves flattened where they come near the canvas, then
+// clipped as polygons against the keep box.
 #include "path_clip.hpp"
 
 #include <cmath>
@@ -127,32 +127,6 @@ std::vector<Point> clip_polygon(std::vector<Point> polygon, const Box& box) {
     return polygon;
 }
 
-// Liang-Barsky: the part of segment a-b inside the box, if any.
-bool clip_segment(Point& a, Point& b, const Box& box) {
-    double t0 = 0.0, t1 = 1.0;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - box.left, box.right - a.x, a.y - box.top, box.bottom - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0) return false;
-            continue;
-        }
-        const double r = q[i] / p[i];
-        if (p[i] < 0.0) {
-            if (r > t1) return false;
-            if (r > t0) t0 = r;
-        } else {
-            if (r < t0) return false;
-            if (r < t1) t1 = r;
-        }
-    }
-    const Point start = lerp(a, b, t0), end = lerp(a, b, t1);
-    a = start;
-    b = end;
-    return true;
-}
-
 }  // namespace
 
 void emit_fill_clipped(cairo_t* cr, const RasterPath& path, const Affine& t, const Box& keep) {
@@ -164,42 +138,6 @@ void emit_fill_clipped(cairo_t* cr, const RasterPath& path, const Affine& t, con
         for (std::size_t i = 1; i < polygon.size(); ++i)
             cairo_line_to(cr, polygon[i].x, polygon[i].y);
         cairo_close_path(cr);
-    }
-}
-
-void emit_stroke_clipped(cairo_t* cr, const RasterPath& path, const Affine& t, const Box& keep) {
-    const std::vector<Polyline> lines = flatten(path, t, keep);
-    for (const Polyline& line : lines) {
-        const auto& pts = line.points;
-        if (pts.size() == 1) {  // a lone point: caps may still draw it
-            if (keep.inside(hull_box({pts[0]}))) {
-                cairo_move_to(cr, pts[0].x, pts[0].y);
-                if (line.closed) cairo_close_path(cr);
-            }
-            continue;
-        }
-        bool all_inside = true;
-        for (Point p : pts) all_inside = all_inside && keep.inside(hull_box({p}));
-        if (all_inside) {
-            cairo_move_to(cr, pts[0].x, pts[0].y);
-            for (std::size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr, pts[i].x, pts[i].y);
-            if (line.closed) cairo_close_path(cr);
-            continue;
-        }
-        const std::size_t segments = pts.size() - 1 + (line.closed ? 1 : 0);
-        bool joined = false;  // the previous segment ended where the next starts
-        Point last_end{};
-        for (std::size_t i = 0; i < segments; ++i) {
-            Point a = pts[i], b = pts[(i + 1) % pts.size()];
-            if (!clip_segment(a, b, keep)) {
-                joined = false;
-                continue;
-            }
-            if (!joined || a.x != last_end.x || a.y != last_end.y) cairo_move_to(cr, a.x, a.y);
-            cairo_line_to(cr, b.x, b.y);
-            last_end = b;
-            joined = true;
-        }
     }
 }
 

@@ -1,4 +1,4 @@
-// Paths reaching far beyond the canvas, beyond what cairo's 24.8 fixed-point
+// Fills reaching far beyond the canvas, beyond what cairo's 24.8 fixed-point
 // coordinates hold, cut down to a box around the canvas before cairo sees them.
 #pragma once
 
@@ -10,9 +10,5 @@ namespace corvanth::raster {
 
 // The part of the fill inside `keep`: every point there keeps its winding.
 void emit_fill_clipped(cairo_t* cr, const RasterPath& path, const Affine& t, const Box& keep);
-
-// The parts of the stroke's segments inside `keep`; `keep` lies so far out
-// that the caps at the cuts never reach the canvas.
-void emit_stroke_clipped(cairo_t* cr, const RasterPath& path, const Affine& t, const Box& keep);
 
 }  // namespace corvanth::raster

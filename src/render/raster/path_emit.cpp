@@ -1,16 +1,11 @@
-// Near geometry goes to cairo as it is, less what cannot touch the canvas;
-// far geometry is clipped first.
+// Near geometry goes to cairo as it is; far geometry is clipped first.
 #include "path_emit.hpp"
 
 #include "path_clip.hpp"
-#include "path_cull.hpp"
 
 namespace corvanth::raster {
 
 namespace {
-
-// Anti-aliasing touches at most the pixels an edge passes through.
-constexpr double kAntialiasMargin = 2.0;
 
 void emit_direct(cairo_t* cr, const RasterPath& path, const Affine& t) {
     std::size_t k = 0;
@@ -50,24 +45,14 @@ void emit_direct(cairo_t* cr, const RasterPath& path, const Affine& t) {
 
 }  // namespace
 
-void emit_path(cairo_t* cr, const RasterPath& path, const Affine& t, const Box& device,
-               const EmitTarget& target) {
+void emit_fill_path(cairo_t* cr, const RasterPath& path, const Affine& t, const Box& device,
+                    int width, int height) {
     cairo_new_path(cr);
-    const Box canvas = Box::of(0, 0, target.width, target.height);
-    const Box keep = canvas.expanded(kSafeMargin);
-    if (device.inside(keep)) {
-        if (target.use == PathUse::Fill)
-            emit_fill_culled(cr, path, t, canvas.expanded(kAntialiasMargin));
-        else if (target.dashed)
-            emit_direct(cr, path, t);
-        else
-            emit_stroke_culled(cr, path, t, canvas.expanded(target.reach));
-        return;
-    }
-    if (target.use == PathUse::Fill)
-        emit_fill_clipped(cr, path, t, keep);
+    const Box keep = Box::of(0, 0, width, height).expanded(kSafeMargin);
+    if (device.inside(keep))
+        emit_direct(cr, path, t);
     else
-        emit_stroke_clipped(cr, path, t, keep);
+        emit_fill_clipped(cr, path, t, keep);
 }
 
 }  // namespace corvanth::raster

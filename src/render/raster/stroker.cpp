@@ -64,11 +64,12 @@ Joint joint_of(const Seg& s1, const Seg& s2, double h) {
     return j;
 }
 
-// A short run of outline points, emitted as edges forwards or backwards.
+// The few outline points of a join's side (at most three: a miter has its
+// tip between the two offsets), emitted as edges forwards or backwards.
+// Kept small: a trace is made at every joint of a dense line.
 struct Trace {
-    Point pts[64 + 4];
+    Point pts[3];
     int n = 0;
-    std::vector<Point>* more = nullptr;  // long arcs spill here
 
     void push(Point p) { pts[n++] = p; }
 };
