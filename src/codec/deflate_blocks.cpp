@@ -1,6 +1,8 @@
 #include "deflate_blocks.hpp"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace corvanth::codec {
 
@@ -15,14 +17,18 @@ public:
     std::size_t position() const { return bit_; }
     bool overrun() const { return bit_ > bytes_.size() * 8; }
 
-    // The next n (at most 25) bits without consuming them.
+    // The next n (at most 25) bits without consuming them. Away from the
+    // end one unaligned load serves: a walk peeks once per symbol.
     std::uint32_t peek(unsigned n) const {
-        std::uint32_t value = 0;
         const std::size_t byte = bit_ >> 3;
-        for (unsigned i = 0; i < 4; ++i) {
-            if (byte + i < bytes_.size()) value |= std::uint32_t(bytes_[byte + i]) << (8 * i);
+        std::uint64_t value = 0;
+        if (std::endian::native == std::endian::little && byte + 8 <= bytes_.size()) {
+            std::memcpy(&value, bytes_.data() + byte, 8);
+        } else {
+            for (std::size_t i = 0; i < 4; ++i)
+                if (byte + i < bytes_.size()) value |= std::uint64_t(bytes_[byte + i]) << (8 * i);
         }
-        return (value >> (bit_ & 7)) & ((1u << n) - 1);
+        return std::uint32_t(value >> (bit_ & 7)) & ((1u << n) - 1);
     }
     void skip(std::size_t n) { bit_ += n; }
     std::uint32_t bits(unsigned n) {
