@@ -16,12 +16,17 @@ time: above 1 means we are faster.
 """
 
 import io
+import os
 import sys
 import time
 
-import numpy as np
+# numpy's BLAS threads are never needed here; idle, they spin and take CPU
+# from whichever side runs next.
+os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
 
-import _corvanth_core as cc
+import numpy as np  # noqa: E402
+
+import _corvanth_core as cc  # noqa: E402
 
 PAGE_W, PAGE_H, DPI = 600.0, 300.0, 200.0
 BOX = (20.0, 20.0, 560.0, 260.0)  # x, y, w, h of the plotting area in points
@@ -152,7 +157,9 @@ def main():
     print(f"{'points':>12} {'line 0.8 pt, no simplification':>34} {'band':>22}")
     for count in (10_000, 100_000, 1_000_000, 10_000_000):
         xs, ys = signal(count, 1)
-        repeat = 5 if count <= 100_000 else 3 if count < 10_000_000 else 1
+        # Small counts take a few milliseconds, near the page's fixed costs
+        # that are subtracted: more runs keep the difference steady.
+        repeat = 15 if count <= 10_000 else 7 if count <= 100_000 else 3 if count < 10_000_000 else 1
         per = []
         for draw in (lambda: our_line(xs, ys, 0.8, False), lambda: our_band(xs, ys)):
             wall, cpu = best_of(draw, repeat)
