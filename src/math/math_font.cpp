@@ -3,11 +3,11 @@
 #include <hb.h>
 
 #include <algorithm>
-#include <exception>
 #include <optional>
 #include <utility>
 
 #include "char_map.hpp"
+#include "glyph_outline.hpp"
 #include "hb_face.hpp"
 #include "math_table.hpp"
 
@@ -63,73 +63,55 @@ constexpr float kScriptScriptScaleFallback = 0.5f;
 constexpr float kDisplayOperatorMinHeightFallbackEm = 1.4f;
 constexpr float kRadicalDegreeBottomRaiseFallback = 0.6f;
 
-// Outlines: HarfBuzz hands each point in font units (the font's scale is its
-// units per em); the sink maps it into the scene. Nothing may unwind through
-// HarfBuzz, so a failure to grow the path is kept and rethrown afterwards.
-struct OutlineSink {
-    PathData* path;
-    double origin_x, origin_y, k;
-    std::exception_ptr error;
+// Outlines come in font units (the font's scale is its units per em); the
+// sink maps them into the scene.
+class PathSink final : public OutlineSink {
+public:
+    PathSink(PathData& path, double origin_x, double origin_y, double k)
+        : path_(path), origin_x_(origin_x), origin_y_(origin_y), k_(k) {}
 
-    Point map(float x, float y) const { return {origin_x + k * double(x), origin_y - k * double(y)}; }
-    template <typename Add>
-    void add(Add&& add_element) noexcept {
-        if (error) return;
-        try {
-            add_element();
-        } catch (...) {
-            error = std::current_exception();
-        }
+    void move_to(float x, float y) override { path_.move_to(map(x, y)); }
+    void line_to(float x, float y) override { path_.line_to(map(x, y)); }
+    void quad_to(float cx, float cy, float x, float y) override {
+        path_.quad_to(map(cx, cy), map(x, y));
     }
+    void cubic_to(float c1x, float c1y, float c2x, float c2y, float x, float y) override {
+        path_.cubic_to(map(c1x, c1y), map(c2x, c2y), map(x, y));
+    }
+    void close() override { path_.close(); }
+
+private:
+    Point map(float x, float y) const { return {origin_x_ + k_ * double(x), origin_y_ - k_ * double(y)}; }
+
+    PathData& path_;
+    double origin_x_, origin_y_, k_;
 };
-
-void outline_move(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) noexcept {
-    auto& sink = *static_cast<OutlineSink*>(data);
-    sink.add([&] { sink.path->move_to(sink.map(x, y)); });
-}
-void outline_line(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) noexcept {
-    auto& sink = *static_cast<OutlineSink*>(data);
-    sink.add([&] { sink.path->line_to(sink.map(x, y)); });
-}
-void outline_quad(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float cx, float cy, float x, float y,
-                  void*) noexcept {
-    auto& sink = *static_cast<OutlineSink*>(data);
-    sink.add([&] { sink.path->quad_to(sink.map(cx, cy), sink.map(x, y)); });
-}
-void outline_cubic(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float c1x, float c1y, float c2x, float c2y,
-                   float x, float y, void*) noexcept {
-    auto& sink = *static_cast<OutlineSink*>(data);
-    sink.add([&] { sink.path->cubic_to(sink.map(c1x, c1y), sink.map(c2x, c2y), sink.map(x, y)); });
-}
-void outline_close(hb_draw_funcs_t*, void* data, hb_draw_state_t*, void*) noexcept {
-    auto& sink = *static_cast<OutlineSink*>(data);
-    sink.add([&] { sink.path->close(); });
-}
-
-hb_draw_funcs_t* outline_funcs() {
-    static hb_draw_funcs_t* const funcs = [] {
-        hb_draw_funcs_t* f = hb_draw_funcs_create();
-        hb_draw_funcs_set_move_to_func(f, outline_move, nullptr, nullptr);
-        hb_draw_funcs_set_line_to_func(f, outline_line, nullptr, nullptr);
-        hb_draw_funcs_set_quadratic_to_func(f, outline_quad, nullptr, nullptr);
-        hb_draw_funcs_set_cubic_to_func(f, outline_cubic, nullptr, nullptr);
-        hb_draw_funcs_set_close_path_func(f, outline_close, nullptr, nullptr);
-        hb_draw_funcs_make_immutable(f);
-        return f;
-    }();
-    return funcs;
-}
 
 // Bounding boxes: the extremes of every point of the outline, control points
 // included. That is the box the format stores for glyf glyphs and the one
 // HarfBuzz reports for CFF glyphs; it differs from the ink only where a curve
 // bulges past its end points without a point at the extreme, which font
 // makers avoid.
-struct BoundsSink {
+class BoundsSink final : public OutlineSink {
+public:
     float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
     bool any = false;
 
-    void add(float x, float y) noexcept {
+    void move_to(float x, float y) override { add(x, y); }
+    void line_to(float x, float y) override { add(x, y); }
+    void quad_to(float cx, float cy, float x, float y) override {
+        add(cx, cy);
+        add(x, y);
+    }
+    void cubic_to(float c1x, float c1y, float c2x, float c2y, float x, float y) override {
+        add(c1x, c1y);
+        add(c2x, c2y);
+        add(x, y);
+    }
+    void close() override {}
+
+private:
+    void add(float x, float y) {
         if (!any) {
             xmin = xmax = x;
             ymin = ymax = y;
@@ -142,36 +124,6 @@ struct BoundsSink {
         ymax = std::max(ymax, y);
     }
 };
-
-void bounds_point(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) noexcept {
-    static_cast<BoundsSink*>(data)->add(x, y);
-}
-void bounds_quad(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float cx, float cy, float x, float y,
-                 void*) noexcept {
-    auto* sink = static_cast<BoundsSink*>(data);
-    sink->add(cx, cy);
-    sink->add(x, y);
-}
-void bounds_cubic(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float c1x, float c1y, float c2x, float c2y,
-                  float x, float y, void*) noexcept {
-    auto* sink = static_cast<BoundsSink*>(data);
-    sink->add(c1x, c1y);
-    sink->add(c2x, c2y);
-    sink->add(x, y);
-}
-
-hb_draw_funcs_t* bounds_funcs() {
-    static hb_draw_funcs_t* const funcs = [] {
-        hb_draw_funcs_t* f = hb_draw_funcs_create();
-        hb_draw_funcs_set_move_to_func(f, bounds_point, nullptr, nullptr);
-        hb_draw_funcs_set_line_to_func(f, bounds_point, nullptr, nullptr);
-        hb_draw_funcs_set_quadratic_to_func(f, bounds_quad, nullptr, nullptr);
-        hb_draw_funcs_set_cubic_to_func(f, bounds_cubic, nullptr, nullptr);
-        hb_draw_funcs_make_immutable(f);
-        return f;
-    }();
-    return funcs;
-}
 
 }  // namespace
 
@@ -237,7 +189,7 @@ float MathFont::advance(std::uint32_t glyph, float size) const {
 GlyphBounds MathFont::bounds(std::uint32_t glyph, float size) const {
     if (!parsed_->usable) return {};
     BoundsSink sink;
-    hb_font_get_glyph_shape(parsed_->hb_font.get(), glyph, bounds_funcs(), &sink);
+    walk_glyph_outline(parsed_->hb_font.get(), glyph, sink);
     if (!sink.any) return {};
     const float k = parsed_->scale(size);
     return {sink.xmin * k, sink.ymin * k, sink.xmax * k, sink.ymax * k};
@@ -267,9 +219,8 @@ std::uint32_t MathFont::vertical_variant(std::uint32_t glyph, float size, float 
 PathData MathFont::outline(std::uint32_t glyph, double origin_x, double origin_y, float size) const {
     PathData path;
     if (!parsed_->usable) return path;
-    OutlineSink sink{&path, origin_x, origin_y, double(size) / double(parsed_->upem), nullptr};
-    hb_font_get_glyph_shape(parsed_->hb_font.get(), glyph, outline_funcs(), &sink);
-    if (sink.error) std::rethrow_exception(sink.error);
+    PathSink sink(path, origin_x, origin_y, double(size) / double(parsed_->upem));
+    walk_glyph_outline(parsed_->hb_font.get(), glyph, sink);
     return path;
 }
 

@@ -1,81 +1,47 @@
-// HarfBuzz hands each outline to a pen of callbacks; the pen scales font
-// units to the run's size (points as pixels per em), flips y and adds the
-// glyph origin, building the same path the renderer builds for scene paths.
+// Each glyph's outline goes to a pen that builds the same path the renderer
+// builds for scene paths.
 #include "glyph_pen.hpp"
 
 #include <hb.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "draw_ops.hpp"
+#include "glyph_outline.hpp"
 #include "raster_path.hpp"
 
 namespace corvanth::raster {
 
 namespace {
 
-struct GlyphPen {
-    PathBuilder builder;
-    float origin_x = 0, origin_y = 0;
-    float scale = 1;      // points per font unit
-    bool failed = false;  // an allocation failed inside a callback
+// Scales font units to the run's size (points as pixels per em), flips y
+// and adds the glyph origin.
+class GlyphPen final : public OutlineSink {
+public:
+    GlyphPen(float origin_x, float origin_y, float scale)
+        : origin_x_(origin_x), origin_y_(origin_y), scale_(scale) {}
 
-    float x(float px) const { return origin_x + px * scale; }
-    float y(float py) const { return origin_y - py * scale; }
-};
-
-// Callbacks must not let an exception cross into HarfBuzz.
-template <typename Step>
-void guarded_step(void* data, Step&& step) {
-    auto* pen = static_cast<GlyphPen*>(data);
-    if (pen->failed) return;
-    try {
-        step(*pen);
-    } catch (...) {
-        pen->failed = true;
+    void move_to(float x, float y) override { builder_.move_to(mx(x), my(y)); }
+    void line_to(float x, float y) override { builder_.line_to(mx(x), my(y)); }
+    void quad_to(float cx, float cy, float x, float y) override {
+        builder_.quad_to(mx(cx), my(cy), mx(x), my(y));
     }
-}
+    void cubic_to(float c1x, float c1y, float c2x, float c2y, float x, float y) override {
+        builder_.cubic_to(mx(c1x), my(c1y), mx(c2x), my(c2y), mx(x), my(y));
+    }
+    void close() override { builder_.close(); }
 
-void pen_move_to(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) {
-    guarded_step(data, [&](GlyphPen& p) { p.builder.move_to(p.x(x), p.y(y)); });
-}
+    std::optional<RasterPath> finish() { return builder_.finish(); }
 
-void pen_line_to(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) {
-    guarded_step(data, [&](GlyphPen& p) { p.builder.line_to(p.x(x), p.y(y)); });
-}
+private:
+    float mx(float px) const { return origin_x_ + px * scale_; }
+    float my(float py) const { return origin_y_ - py * scale_; }
 
-void pen_quadratic_to(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float cx, float cy,
-                      float x, float y, void*) {
-    guarded_step(data,
-                 [&](GlyphPen& p) { p.builder.quad_to(p.x(cx), p.y(cy), p.x(x), p.y(y)); });
-}
-
-void pen_cubic_to(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float c1x, float c1y,
-                  float c2x, float c2y, float x, float y, void*) {
-    guarded_step(data, [&](GlyphPen& p) {
-        p.builder.cubic_to(p.x(c1x), p.y(c1y), p.x(c2x), p.y(c2y), p.x(x), p.y(y));
-    });
-}
-
-void pen_close_path(hb_draw_funcs_t*, void* data, hb_draw_state_t*, void*) {
-    guarded_step(data, [&](GlyphPen& p) { p.builder.close(); });
-}
-
-// Built once and made immutable, so every thread may use it.
-hb_draw_funcs_t* pen_funcs() {
-    static hb_draw_funcs_t* const funcs = [] {
-        hb_draw_funcs_t* f = hb_draw_funcs_create();
-        hb_draw_funcs_set_move_to_func(f, pen_move_to, nullptr, nullptr);
-        hb_draw_funcs_set_line_to_func(f, pen_line_to, nullptr, nullptr);
-        hb_draw_funcs_set_quadratic_to_func(f, pen_quadratic_to, nullptr, nullptr);
-        hb_draw_funcs_set_cubic_to_func(f, pen_cubic_to, nullptr, nullptr);
-        hb_draw_funcs_set_close_path_func(f, pen_close_path, nullptr, nullptr);
-        hb_draw_funcs_make_immutable(f);
-        return f;
-    }();
-    return funcs;
-}
+    PathBuilder builder_;
+    float origin_x_, origin_y_, scale_;  // scale: points per font unit
+};
 
 struct HbDeleter {
     void operator()(hb_blob_t* p) const { hb_blob_destroy(p); }
@@ -109,13 +75,10 @@ void draw_text(Canvas& canvas, const TextNode& node, const Affine& transform,
         const unsigned upem = hb_face_get_upem(hb_font_get_face(font.get()));
         const float scale = run.size / static_cast<float>(upem == 0 ? 1000 : upem);
         for (const PositionedGlyph& glyph : run.glyphs) {
-            GlyphPen pen;
-            pen.origin_x = glyph.x + static_cast<float>(node.x);
-            pen.origin_y = glyph.y + static_cast<float>(node.y);
-            pen.scale = scale;
-            hb_font_get_glyph_shape(font.get(), glyph.glyph_id, pen_funcs(), &pen);
-            if (pen.failed) throw std::bad_alloc();
-            const std::optional<RasterPath> path = pen.builder.finish();
+            GlyphPen pen(glyph.x + static_cast<float>(node.x),
+                         glyph.y + static_cast<float>(node.y), scale);
+            walk_glyph_outline(font.get(), glyph.glyph_id, pen);
+            const std::optional<RasterPath> path = pen.finish();
             if (path) fill_path(canvas, *path, transform, node.color, FillRule::NonZero, mask);
         }
     }
