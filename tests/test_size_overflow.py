@@ -6,6 +6,7 @@ refused with the call's documented error. Each case runs in a child process
 whose address space is capped, so a regression fails the test instead of
 taking the machine's memory."""
 
+import base64
 import io
 import math
 import os
@@ -236,6 +237,35 @@ def test_sizes_whose_products_wrap_are_refused(expression, kind, message):
     outcome = run_capped("", {"call": expression})["call"]
     assert outcome[:2] == ("raised", kind), outcome
     assert outcome[2].startswith(message), outcome
+
+
+def test_a_tall_field_stretched_wide_resamples_in_bounded_memory():
+    # 2 x 100,000 values on a 1000 x 10 pt rectangle at 720 dpi: the embedded
+    # image is 10,000 x 100 px. Filtering the rows first through a whole
+    # intermediate image would hold 100,000 rows of 10,000 samples (8 GB);
+    # row by row it fits easily under the cap.
+    source = """
+import numpy as np
+rows = 100_000
+lut = bytes(v for i in range(256) for v in (i, 255 - i, 0, 255))
+values = np.repeat(np.linspace(0.0, 1.0, rows), 2)
+scene = cc.Scene(1000, 10)
+scene.add_colormapped_image(values, 2, rows, 0.0, 1.0, lut, True, 0, 0, 1000, 10)
+"""
+    document = value(run_capped(source, {"svg": "scene.to_svg(dpi=720.0)"})["svg"])
+    (image,) = etree.fromstring(document.encode()).iter(f"{{{SVG_NS}}}image")
+    href = image.get("{http://www.w3.org/1999/xlink}href")
+    png = base64.b64decode(href.split(",", 1)[1])
+    pixels = np.asarray(Image.open(io.BytesIO(png)).convert("RGBA")).astype(int)
+    height, width, _ = pixels.shape
+    assert (width, height) == (10_000, 100)
+    # Every value of a row is the same, so every row is one colour; down the
+    # image the values rise from 0 to 1, so red rises and green falls.
+    assert (pixels == pixels[:, :1, :]).all()
+    red, green = pixels[:, 0, 0], pixels[:, 0, 1]
+    assert red[0] <= 2 and red[-1] >= 253
+    assert (np.diff(red) >= 0).all() and (red + green == 255).all()
+    assert (pixels[:, :, 3] == 255).all()
 
 
 def test_a_huge_page_still_writes_svg():

@@ -81,6 +81,51 @@ std::vector<float> filter_pass(const std::vector<float>& src, std::size_t rows, 
     return out;
 }
 
+// The horizontal pass and then the vertical one, two channels per sample,
+// without holding the whole intermediate image: each filtered source row is
+// added into the destination rows that take it, source rows in ascending
+// order, which is the order of every destination row's taps. So each sum is
+// formed by the same additions in the same order as a pass over a stored
+// intermediate, while the memory is one row instead of h rows of W samples
+// (gigabytes for a tall field stretched wide).
+std::vector<float> filter_rows_then_columns(const std::vector<float>& src, std::size_t rows,
+                                            std::size_t cols, const AxisTaps& tx,
+                                            const AxisTaps& ty) {
+    constexpr std::size_t kChannels = 2;
+    const std::size_t W = tx.offsets.size() - 1, H = ty.offsets.size() - 1;
+    // The vertical taps regrouped by source row: (destination row, weight).
+    std::vector<std::uint32_t> first(rows + 1, 0);
+    for (const AxisTaps::Tap& tap : ty.taps) ++first[tap.index + 1];
+    for (std::size_t k = 0; k < rows; ++k) first[k + 1] += first[k];
+    std::vector<AxisTaps::Tap> takers(ty.taps.size());
+    std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
+    for (std::uint32_t j = 0; j < H; ++j)
+        for (std::uint32_t t = ty.offsets[j]; t < ty.offsets[j + 1]; ++t)
+            takers[fill[ty.taps[t].index]++] = {j, ty.taps[t].weight};
+
+    std::vector<float> out(H * W * kChannels, 0.0f);
+    std::vector<float> row(W * kChannels);
+    for (std::size_t k = 0; k < rows; ++k) {
+        if (first[k] == first[k + 1]) continue;  // no destination row takes it
+        std::fill(row.begin(), row.end(), 0.0f);
+        const float* s_row = &src[k * cols * kChannels];
+        for (std::size_t c = 0; c < W; ++c) {
+            float* o = &row[c * kChannels];
+            for (std::uint32_t t = tx.offsets[c]; t < tx.offsets[c + 1]; ++t) {
+                const AxisTaps::Tap& tap = tx.taps[t];
+                const float* s = &s_row[std::size_t(tap.index) * kChannels];
+                for (std::size_t ch = 0; ch < kChannels; ++ch) o[ch] += tap.weight * s[ch];
+            }
+        }
+        for (std::uint32_t t = first[k]; t < first[k + 1]; ++t) {
+            float* o = &out[std::size_t(takers[t].index) * W * kChannels];
+            const float weight = takers[t].weight;
+            for (std::size_t i = 0; i < W * kChannels; ++i) o[i] += weight * row[i];
+        }
+    }
+    return out;
+}
+
 std::uint8_t clamp_byte(float v) {
     if (!(v > 0.0f)) return 0;
     if (v >= 255.0f) return 255;
@@ -100,8 +145,7 @@ ImageData resample_colormapped(const ImageData& src, std::uint32_t W, std::uint3
         samples[2 * i] = finite ? values[i] : 0.0f;
         samples[2 * i + 1] = finite ? 1.0f : 0.0f;
     }
-    auto horizontal = filter_pass(samples, src.height, src.width, 2, tx, true);
-    auto both = filter_pass(horizontal, src.height, W, 2, ty, false);
+    const std::vector<float> both = filter_rows_then_columns(samples, src.height, src.width, tx, ty);
 
     const std::size_t count = std::size_t(W) * H;
     Bytes rgba(count * 4, 0);
