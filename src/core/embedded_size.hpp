@@ -1,6 +1,5 @@
-// The pixel size the vector backends embed an image at: each backend picks
-// its own target lengths for the resolution; rounding and the pixel cap are
-// shared.
+// The pixel size the vector backends (SVG and PDF) embed an image at for a
+// resolution.
 #pragma once
 
 #include <algorithm>
@@ -56,6 +55,31 @@ inline std::optional<PixelSize> round_embedded_size(std::uint32_t source_w, std:
     tw = std::min(tw, kMaxEmbeddedPixels);
     th = std::min(th, kMaxEmbeddedPixels);
     return PixelSize{static_cast<std::uint32_t>(tw), static_cast<std::uint32_t>(th)};
+}
+
+// One side's target length in pixels: fewer pixels than the source when the
+// resolution needs fewer; more when the image is magnified past one point
+// per pixel and has at least two pixels on that axis; else the source's own.
+inline double embedded_target_length(double pixel_length, double page_length,
+                                     std::uint32_t source) {
+    if (pixel_length < source) return pixel_length;
+    if (page_length <= source || source < 2) return source;
+    return pixel_length;
+}
+
+// The size a source of source_w x source_h pixels is embedded at when it
+// covers w x h local units under the linear part of `transform` at `dpi`
+// (200 when not finite and above 0). nullopt when the source is kept as it
+// is (a zero side, a target that is not finite and above 0).
+inline std::optional<PixelSize> embedded_size(std::uint32_t source_w, std::uint32_t source_h,
+                                              double w, double h, const Affine& transform,
+                                              double dpi) {
+    const PageLengths page = page_lengths(w, h, transform);
+    const double resolution = embedding_dpi(dpi);
+    return round_embedded_size(
+        source_w, source_h,
+        embedded_target_length(page.width * resolution / 72.0, page.width, source_w),
+        embedded_target_length(page.height * resolution / 72.0, page.height, source_h));
 }
 
 }  // namespace corvanth

@@ -35,7 +35,6 @@ TEST(Base64, PublishedVectorsWithEveryPadding) {
 
 TEST(EmbeddedSize, PartExamplesAndExtremes) {
     const Affine identity;
-    using svg::embedded_size;
     using corvanth::PixelSize;
     EXPECT_EQ(embedded_size(10, 10, 100, 100, identity, 200), (PixelSize{278, 278}));
     EXPECT_EQ(embedded_size(200, 200, 100, 100, identity, 200), (PixelSize{200, 200}));

@@ -9,7 +9,7 @@
 
 #include "nan_minmax.hpp"
 #include "pdf_document.hpp"
-#include "pdf_image.hpp"
+#include "embedded_size.hpp"
 #include "pdf_number.hpp"
 #include "pdf_path.hpp"
 

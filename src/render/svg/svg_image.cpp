@@ -10,28 +10,6 @@
 
 namespace corvanth::svg {
 
-namespace {
-
-// One side's target length in pixels: fewer pixels than the source when the
-// resolution needs fewer, the source's own when it has at least one pixel
-// per point, else brought up to the resolution.
-double target_length(double pixel_length, double page_length, std::uint32_t source) {
-    if (pixel_length < source) return pixel_length;
-    if (page_length <= source || source < 2) return source;
-    return pixel_length;
-}
-
-}  // namespace
-
-std::optional<PixelSize> embedded_size(std::uint32_t source_w, std::uint32_t source_h, double w,
-                                       double h, const Affine& t, double dpi) {
-    const PageLengths page = page_lengths(w, h, t);
-    const double resolution = embedding_dpi(dpi);
-    return round_embedded_size(source_w, source_h,
-                               target_length(page.width * resolution / 72.0, page.width, source_w),
-                               target_length(page.height * resolution / 72.0, page.height, source_h));
-}
-
 void append_image_element(std::string& out, const ImageNode& node, const Affine& transform,
                           double dpi) {
     const ImageData& source = node.image;
