@@ -290,6 +290,19 @@ def test_image_alpha_blends_over_page():
     assert a == 255 and b == 255 and abs(r - 127) <= 1 and abs(g - 127) <= 1
 
 
+@pytest.mark.parametrize("transform", [(1, 0, 0, 1, 0, 0), (0.8, 0.6, -0.6, 0.8, 50, 0)],
+                         ids=["axis-aligned", "rotated"])
+def test_far_reaching_image_is_clipped_not_wrapped(transform):
+    # An image tens of millions of points wide covers the whole page: its
+    # outline lies far beyond the rasteriser's fixed-point range and must be
+    # cut down, not wrapped into stray edges across the page.
+    scene = cc.Scene(100, 100)
+    scene.begin_group(*transform)
+    scene.add_image(bytes(GREEN) * 4, 2, 2, -4e7, -4e7, 9e7, 9e7)
+    scene.end_group()
+    assert covered(pixels(scene), GREEN).all()
+
+
 @pytest.mark.parametrize(
     "rgba, w, h",
     [(b"", 0, 0), (bytes(16), 2, 0), (bytes(15), 2, 2), (bytes(100), 2, 2), (bytes(4), 1, 1)],

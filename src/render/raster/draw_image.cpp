@@ -6,10 +6,11 @@
 #include "draw_image.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
-#include "path_emit.hpp"
+#include "device_polygon.hpp"
 #include "through_mask.hpp"
 
 namespace corvanth::raster {
@@ -56,22 +57,25 @@ ArgbImage sample_enlarged(const ArgbImage& image, const Affine& t, int x0, int y
     return out;
 }
 
-RasterPath outline_of(const ArgbImage& image) {
-    PathBuilder outline;
-    const float w = float(image.width), h = float(image.height);
-    outline.move_to(0, 0);
-    outline.line_to(w, 0);
-    outline.line_to(w, h);
-    outline.line_to(0, h);
-    outline.close();
-    return *outline.finish();
+// Where the image's rectangle falls on the device: its four corners and
+// their box.
+struct DeviceOutline {
+    std::array<Point, 4> corners;
+    Box box;
+};
+
+DeviceOutline outline_of(const ArgbImage& image, const Affine& t) {
+    const double w = image.width, h = image.height;
+    DeviceOutline out{{t.apply({0, 0}), t.apply({w, 0}), t.apply({w, h}), t.apply({0, h})}, {}};
+    for (const Point& corner : out.corners) out.box.add(corner.x, corner.y);
+    return out;
 }
 
 // Fills the outline with a source pattern set up by the caller.
-void fill_outline(Canvas& canvas, const RasterPath& outline, const Affine& t, const Box& device,
-                  cairo_pattern_t* pattern, const CoverageMask* mask) {
-    through_mask(canvas, mask, device.expanded(1.0), [&](cairo_t* cr) {
-        emit_fill_path(cr, outline, t, device, canvas.width(), canvas.height());
+void fill_outline(Canvas& canvas, const DeviceOutline& outline, cairo_pattern_t* pattern,
+                  const CoverageMask* mask) {
+    through_mask(canvas, mask, outline.box.expanded(1.0), [&](cairo_t* cr) {
+        set_device_polygon(cr, outline.corners, canvas.width(), canvas.height());
         cairo_set_source(cr, pattern);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         cairo_fill(cr);
@@ -88,8 +92,7 @@ cairo_surface_t* surface_over(const ArgbImage& image) {
 }
 
 void draw_pattern(Canvas& canvas, const ArgbImage& image, const cairo_matrix_t& to_image,
-                  const RasterPath& outline, const Affine& t, const Box& device,
-                  const CoverageMask* mask) {
+                  const DeviceOutline& outline, const CoverageMask* mask) {
     cairo_surface_t* source = surface_over(image);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
@@ -97,7 +100,7 @@ void draw_pattern(Canvas& canvas, const ArgbImage& image, const cairo_matrix_t& 
     // instead of fading into transparency twice.
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     cairo_pattern_set_matrix(pattern, &to_image);
-    fill_outline(canvas, outline, t, device, pattern, mask);
+    fill_outline(canvas, outline, pattern, mask);
     cairo_pattern_destroy(pattern);
     cairo_surface_finish(source);
     cairo_surface_destroy(source);
@@ -117,12 +120,12 @@ void draw_image(Canvas& canvas, const ArgbImage& image, const Affine& transform,
     for (double v : {to_image.xx, to_image.yx, to_image.xy, to_image.yy, to_image.x0, to_image.y0})
         if (!std::isfinite(v)) return;
 
-    const RasterPath outline = outline_of(image);
-    const Box device = device_box(outline, t);
+    const DeviceOutline outline = outline_of(image, t);
+    const Box& device = outline.box;
     if (!device.finite() || !device.expanded(1.0).intersects(canvas_box(canvas))) return;
 
     if (!self_sampled(t)) {
-        draw_pattern(canvas, image, to_image, outline, t, device, mask);
+        draw_pattern(canvas, image, to_image, outline, mask);
         return;
     }
     const int x0 = static_cast<int>(std::max(0.0, std::floor(device.left)));
@@ -133,7 +136,7 @@ void draw_image(Canvas& canvas, const ArgbImage& image, const Affine& transform,
     const ArgbImage enlarged = sample_enlarged(image, t, x0, y0, x1, y1);
     cairo_matrix_t to_enlarged;
     cairo_matrix_init_translate(&to_enlarged, -x0, -y0);
-    draw_pattern(canvas, enlarged, to_enlarged, outline, t, device, mask);
+    draw_pattern(canvas, enlarged, to_enlarged, outline, mask);
 }
 
 }  // namespace corvanth::raster
