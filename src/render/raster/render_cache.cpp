@@ -11,8 +11,9 @@ namespace corvanth::raster {
 namespace {
 
 // Appends v to the lists of the bands that rows [top, bottom] reach.
-void bucket(std::vector<std::vector<std::uint32_t>>& bands, std::uint32_t rows, double top,
-            double bottom, std::uint32_t v) {
+template <typename Item>
+void bucket(std::vector<std::vector<Item>>& bands, std::uint32_t rows, double top, double bottom,
+            const Item& v) {
     if (!(bottom >= 0.0) || !(top < double(bands.size()) * rows)) return;
     const std::size_t first = top <= 0.0 ? 0 : static_cast<std::size_t>(top / rows);
     const std::size_t last =
@@ -66,6 +67,31 @@ CachedPath prepare_path(const PathNode& node, const Affine& transform, std::uint
     return out;
 }
 
+// The stamp of a point drawn in band k passes the drawing's own row test
+// when its device y lies within (k rows + above, k rows + below); a pixel
+// more on each side covers any rounding, and the drawing tests again.
+CachedMarkers prepare_markers(const MarkersNode& node, StampTiles tiles, const Affine& transform,
+                              std::uint32_t rows) {
+    CachedMarkers out{std::move(tiles), rasteriser_transform(transform), {}};
+    if (rows == 0 || node.points.size() > UINT32_MAX) return out;
+    const Affine& t = transform;  // as the drawing maps its points
+    const double above = double(out.tiles.offset_y) - out.tiles.height - 3.0;
+    const double below = double(out.tiles.offset_y) + rows + 3.0;
+    std::size_t bands = 0;
+    for (const Point& p : node.points) {
+        const double y = t.b * p.x + t.d * p.y + t.f;
+        if (!(y - above > 0.0) || !(y - above < 1e9)) continue;  // NaN, infinite, above the page
+        bands = std::max(bands, static_cast<std::size_t>((y - above) / rows) + 1);
+    }
+    out.bands.resize(std::max<std::size_t>(bands, 1));
+    for (std::uint32_t i = 0; i < node.points.size(); ++i) {
+        const Point& p = node.points[i];
+        const double y = t.b * p.x + t.d * p.y + t.f;
+        bucket(out.bands, rows, y - below, y - above, MarkerRef{p, i});
+    }
+    return out;
+}
+
 void walk(const std::vector<Node>& nodes, const Affine& t, std::size_t depth, RenderCache& cache) {
     for (const Node& node : nodes) {
         if (const auto* path = std::get_if<PathNode>(&node)) {
@@ -81,7 +107,8 @@ void walk(const std::vector<Node>& nodes, const Affine& t, std::size_t depth, Re
             if (!shape) continue;
             if (std::optional<StampTiles> tiles = build_stamp_tiles(
                     *shape, marker_paint(*markers), markers->colors.has_value(), t))
-                cache.stamps[markers] = std::move(*tiles);
+                cache.stamps[markers] = prepare_markers(*markers, std::move(*tiles), t,
+                                                        cache.band_rows);
         } else if (const auto* group = std::get_if<Group>(&node)) {
             if (depth < kMaxGroupDepth)
                 walk(group->children, t.then_inner(group->transform), depth + 1, cache);
@@ -90,6 +117,18 @@ void walk(const std::vector<Node>& nodes, const Affine& t, std::size_t depth, Re
 }
 
 }  // namespace
+
+std::optional<std::size_t> band_of(const Affine& cached_t, const Affine& t, int rows,
+                                   std::uint32_t band_rows) {
+    const Affine r = rasteriser_transform(t);
+    const Affine& c = cached_t;
+    if (band_rows == 0 || r.a != c.a || r.b != c.b || r.c != c.c || r.d != c.d) return std::nullopt;
+    const double shift = c.f - r.f;
+    if (!(shift >= 0.0) || rows > int(band_rows)) return std::nullopt;
+    const double k = std::floor(shift / band_rows);
+    if (k * band_rows != shift) return std::nullopt;
+    return static_cast<std::size_t>(k);
+}
 
 void build_render_cache(const std::vector<Node>& nodes, const Affine& transform,
                         RenderCache& cache) {

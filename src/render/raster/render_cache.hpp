@@ -1,5 +1,6 @@
 // What a banded render prepares once, before the bands start, and then only
-// reads: images at their target size and the stamp tiles of marker nodes.
+// reads: images at their target size, the stamp tiles of marker nodes with
+// the points each band draws, and long paths with the verbs each band draws.
 #pragma once
 
 #include <cstddef>
@@ -41,8 +42,17 @@ struct CachedPath {
     std::vector<std::vector<std::uint32_t>> fill_bands, stroke_bands;
 };
 
+// A marker node with many points prepared once: its stamp tiles and, per
+// band, the points whose stamp can reach the band's rows under the page
+// transform `t` (ascending; no lists when not bucketed).
+struct CachedMarkers {
+    StampTiles tiles;
+    Affine t;
+    std::vector<std::vector<MarkerRef>> bands;
+};
+
 struct RenderCache {
-    std::unordered_map<const MarkersNode*, StampTiles> stamps;
+    std::unordered_map<const MarkersNode*, CachedMarkers> stamps;
     std::unordered_map<ImageKey, ArgbImage, ImageKeyHash> images;
     // Long paths converted once instead of once per band, with the verbs
     // that reach each band.
@@ -52,6 +62,12 @@ struct RenderCache {
 
 // Paths with at least this many elements are converted once per render.
 constexpr std::size_t kCachedPathElements = 256;
+
+// The band of a banded render that `t` draws, when it draws exactly one band
+// (of `rows` rows at most) of the page that `cached_t`, the rasteriser
+// transform of the page, was prepared for.
+std::optional<std::size_t> band_of(const Affine& cached_t, const Affine& t, int rows,
+                                   std::uint32_t band_rows);
 
 // Walks the tree with the render's transforms and fills the cache.
 void build_render_cache(const std::vector<Node>& nodes, const Affine& transform,

@@ -14,20 +14,6 @@ namespace corvanth::raster {
 
 namespace {
 
-// The band of a banded render that `t` draws, when it draws exactly one
-// band of the page the cache was prepared for.
-std::optional<std::size_t> band_of(const CachedPath& cached, const Affine& t, int rows,
-                                   std::uint32_t band_rows) {
-    const Affine r = rasteriser_transform(t);
-    const Affine& c = cached.t;
-    if (band_rows == 0 || r.a != c.a || r.b != c.b || r.c != c.c || r.d != c.d) return std::nullopt;
-    const double shift = c.f - r.f;
-    if (!(shift >= 0.0) || rows > int(band_rows)) return std::nullopt;
-    const double k = std::floor(shift / band_rows);
-    if (k * band_rows != shift) return std::nullopt;
-    return static_cast<std::size_t>(k);
-}
-
 void render_path(Canvas& target, const PathNode& node, const Affine& t, const CoverageMask* mask,
                  const RenderCache* cache) {
     const CachedPath* cached = nullptr;
@@ -46,7 +32,7 @@ void render_path(Canvas& target, const PathNode& node, const Affine& t, const Co
         p = &*own;
     }
     const std::optional<std::size_t> band =
-        cached ? band_of(*cached, t, target.height(), cache->band_rows) : std::nullopt;
+        cached ? band_of(cached->t, t, target.height(), cache->band_rows) : std::nullopt;
     static const std::vector<std::uint32_t> kNone;
     auto listed = [&](const std::vector<std::vector<std::uint32_t>>& bands) {
         return *band < bands.size() ? &bands[*band] : &kNone;
@@ -92,16 +78,25 @@ void render_markers(Canvas& target, const MarkersNode& node, const Affine& t,
     const MarkerPaint paint = marker_paint(node);
     if (node.points.size() >= kTiledMarkerCount) {
         const StampTiles* tiles = nullptr;
+        const std::vector<MarkerRef>* points = nullptr;  // all of them
         std::optional<StampTiles> own;
         if (cache) {
             auto found = cache->stamps.find(&node);
-            if (found != cache->stamps.end()) tiles = &found->second;
+            if (found != cache->stamps.end()) {
+                const CachedMarkers& cached = found->second;
+                tiles = &cached.tiles;
+                const std::optional<std::size_t> band =
+                    band_of(cached.t, t, target.height(), cache->band_rows);
+                static const std::vector<MarkerRef> kNoMarkers;
+                if (band && !cached.bands.empty())
+                    points = *band < cached.bands.size() ? &cached.bands[*band] : &kNoMarkers;
+            }
         } else {
             own = build_stamp_tiles(*shape, paint, node.colors.has_value(), t);
             if (own) tiles = &*own;
         }
         if (tiles) {
-            draw_markers_tiled(target, node, *tiles, t, mask);
+            draw_markers_tiled(target, node, *tiles, t, mask, points);
             return;
         }
     }

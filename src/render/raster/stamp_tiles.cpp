@@ -92,7 +92,8 @@ std::optional<StampTiles> build_stamp_tiles(const RasterPath& shape, const Marke
 }
 
 void draw_markers_tiled(Canvas& canvas, const MarkersNode& node, const StampTiles& tiles,
-                        const Affine& t, const CoverageMask* mask) {
+                        const Affine& t, const CoverageMask* mask,
+                        const std::vector<MarkerRef>* points) {
     const std::optional<MaskView> mask_view =
         mask ? std::optional<MaskView>(mask->view()) : std::nullopt;
     const PixelView target = canvas.begin_direct();
@@ -105,12 +106,11 @@ void draw_markers_tiled(Canvas& canvas, const MarkersNode& node, const StampTile
     const float below = tiles.offset_y + float(target.height) + 2.0f;
     const float left = tiles.offset_x - float(tiles.width) - 2.0f;
     const float right = tiles.offset_x + float(target.width) + 2.0f;
-    for (std::size_t i = 0; i < node.points.size(); ++i) {
-        const Point p = node.points[i];
+    auto stamp = [&](std::size_t i, Point p) {
         const float y = static_cast<float>(t.b * p.x + t.d * p.y + t.f);
-        if (!(y > above && y < below)) continue;
+        if (!(y > above && y < below)) return;
         const float x = static_cast<float>(t.a * p.x + t.c * p.y + t.e);
-        if (!(x > left && x < right)) continue;
+        if (!(x > left && x < right)) return;
         const int phase_x = eighth_phase(x), phase_y = eighth_phase(y);
         const std::int64_t tx = nearest_pixel(x - tiles.offset_x - phase_x / 8.0f);
         const std::int64_t ty = nearest_pixel(y - tiles.offset_y - phase_y / 8.0f);
@@ -122,6 +122,11 @@ void draw_markers_tiled(Canvas& canvas, const MarkersNode& node, const StampTile
         if (!tiles.stroke_tiles.empty())
             blit_tile(target, tiles.stroke_tiles[index], tx, ty, m, std::nullopt,
                       tiles.stroke_spans[index].data());
+    };
+    if (points) {
+        for (const MarkerRef& ref : *points) stamp(ref.index, ref.p);
+    } else {
+        for (std::size_t i = 0; i < node.points.size(); ++i) stamp(i, node.points[i]);
     }
     canvas.end_direct();
 }

@@ -3,6 +3,7 @@
 // and stroked once per point.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -47,9 +48,19 @@ struct StampTiles {
 std::optional<StampTiles> build_stamp_tiles(const RasterPath& shape, const MarkerPaint& paint,
                                             bool colored, const Affine& transform);
 
-// One stamp per point, in order, each within 1/16 px of its position.
+// A point of a marker node and its index, kept beside each other so that a
+// band walks its own points in one sequential read.
+struct MarkerRef {
+    Point p;
+    std::uint32_t index = 0;
+};
+
+// One stamp per point, in order, each within 1/16 px of its position; only
+// the listed points (ascending) when `points` is given: those a band of a
+// banded render can reach.
 void draw_markers_tiled(Canvas& canvas, const MarkersNode& node, const StampTiles& tiles,
-                        const Affine& transform, const CoverageMask* mask);
+                        const Affine& transform, const CoverageMask* mask,
+                        const std::vector<MarkerRef>* points = nullptr);
 
 // The shape filled and stroked at every point.
 void draw_markers_direct(Canvas& canvas, const MarkersNode& node, const RasterPath& shape,
