@@ -162,9 +162,13 @@ TEST(MarkerBlit, SpansMasksAndTintsMatchTheWholeTileRule) {
         const ArgbImage tile = random_tile(rng, w, h);
         const std::vector<RowSpan> spans = row_spans(tile);
         Pixels a{std::vector<std::uint32_t>(20 * 16), 20, 16};
+        // Some targets hold pixels that are not validly premultiplied (a
+        // colour above the alpha): the blend clamps them as the rule does.
+        const bool any_bytes = round % 4 == 3;
         for (auto& p : a.words) {
             const std::uint32_t al = rng() % 3 == 0 ? 255 : rng() % 256;
-            p = pack_argb(al, rng() % (al + 1), rng() % (al + 1), rng() % (al + 1));
+            p = any_bytes && rng() % 2 ? std::uint32_t(rng())
+                                       : pack_argb(al, rng() % (al + 1), rng() % (al + 1), rng() % (al + 1));
         }
         Pixels b = a, c = a;
         std::vector<std::uint8_t> mask_bytes(24 * 16);

@@ -6,11 +6,34 @@ namespace corvanth::raster {
 
 namespace {
 
-struct Source {
-    std::uint32_t a, r, g, b;
-};
-
 inline std::uint32_t scale255(std::uint32_t v, std::uint32_t by) { return (v * by + 127) / 255; }
+
+constexpr std::uint32_t kLanes = 0x00FF00FF;  // two bytes of a pixel in 16-bit lanes
+
+// Every channel of a packed pixel scaled as scale255 scales it, two channels
+// at a time: with t = v * k + 128, (t + (t >> 8)) >> 8 equals
+// (v * k + 127) / 255 for all bytes v and k, and no lane exceeds 16 bits.
+inline std::uint32_t scale_pixel(std::uint32_t p, std::uint32_t k) {
+    std::uint32_t rb = (p & kLanes) * k + 0x00800080u;
+    std::uint32_t ag = ((p >> 8) & kLanes) * k + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & kLanes)) >> 8) & kLanes;
+    ag = ((ag + ((ag >> 8) & kLanes)) >> 8) & kLanes;
+    return rb | (ag << 8);
+}
+
+// Source over destination, both premultiplied: each channel of the source
+// plus the destination's scaled by 255 - source alpha, alpha at most 255
+// and each colour at most the alpha. Channel sums are formed in lanes too;
+// the clamps matter only for pixels that are not validly premultiplied.
+inline std::uint32_t over(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t sd = scale_pixel(d, 255 - (s >> 24));
+    const std::uint32_t rb = (s & kLanes) + (sd & kLanes);
+    const std::uint32_t ag = ((s >> 8) & kLanes) + ((sd >> 8) & kLanes);
+    const std::uint32_t a = ag >> 16, r = rb >> 16, g = ag & 0x1FF, b = rb & 0x1FF;
+    if (a <= 255 && r <= a && g <= a && b <= a) return rb | (ag << 8);
+    const std::uint32_t out_a = std::min<std::uint32_t>(255, a);
+    return pack_argb(out_a, std::min(out_a, r), std::min(out_a, g), std::min(out_a, b));
+}
 
 // The rows [row_begin, row_end) and columns [col_begin, col_end) of the tile,
 // already clipped to the target. The mask and the override are template
@@ -38,30 +61,22 @@ void blit_rows(const PixelView& target, const ArgbImage& tile, const RowSpan* sp
             const std::uint32_t m = kMasked ? mask_row[dx] : 255;
             if (kMasked && m == 0) continue;
             std::uint8_t* at = row + dx * 4;
-            Source s;
+            std::uint32_t source;
             if constexpr (kOverride) {
                 const std::uint32_t p = ta * tint.a;
                 if (p < 128) continue;
-                s.a = (p + 127) / 255;
-                s.r = scale255(s.a, tint.r);
-                s.g = scale255(s.a, tint.g);
-                s.b = scale255(s.a, tint.b);
+                const std::uint32_t sa = (p + 127) / 255;
+                source = pack_argb(sa, scale255(sa, tint.r), scale255(sa, tint.g),
+                                   scale255(sa, tint.b));
             } else {
                 if (ta == 255 && m == 255) {
                     store_pixel(at, t);
                     continue;
                 }
-                s = {ta, (t >> 16) & 0xFF, (t >> 8) & 0xFF, t & 0xFF};
+                source = t;
             }
-            if (kMasked && m < 255) s = {scale255(s.a, m), scale255(s.r, m), scale255(s.g, m),
-                                         scale255(s.b, m)};
-            const std::uint32_t d = load_pixel(at);
-            const std::uint32_t k = 255 - s.a;
-            const std::uint32_t out_a = std::min<std::uint32_t>(255, s.a + scale255(d >> 24, k));
-            const std::uint32_t out_r = std::min(out_a, s.r + scale255((d >> 16) & 0xFF, k));
-            const std::uint32_t out_g = std::min(out_a, s.g + scale255((d >> 8) & 0xFF, k));
-            const std::uint32_t out_b = std::min(out_a, s.b + scale255(d & 0xFF, k));
-            store_pixel(at, pack_argb(out_a, out_r, out_g, out_b));
+            if (kMasked && m < 255) source = scale_pixel(source, m);
+            store_pixel(at, over(source, load_pixel(at)));
         }
     }
 }
