@@ -1,8 +1,10 @@
 #include "deflate_blocks.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 namespace corvanth::codec {
 
@@ -45,8 +47,10 @@ private:
 
 constexpr unsigned kMaxCodeBits = 15;
 
-// A canonical Huffman code decoded through one table indexed by the next
-// max_bits input bits: each entry holds the symbol and its code length.
+// A canonical Huffman code decoded through a primary table indexed by the
+// next (up to) 10 input bits, which stays in the first-level cache, and
+// subtables for the rarer longer codes, indexed by the bits after those.
+// Each entry holds the symbol and its code length, or the subtable's index.
 class HuffmanTable {
 public:
     // False when the lengths do not form a usable code (over-subscribed).
@@ -64,7 +68,10 @@ public:
             if (left < 0) return false;
         }
         if (max_bits_ == 0) max_bits_ = 1;  // an empty code: every lookup is invalid
-        entries_.assign(std::size_t(1) << max_bits_, kInvalid);
+        primary_bits_ = std::min(max_bits_, kPrimaryBits);
+        sub_bits_ = max_bits_ - primary_bits_;
+        primary_.assign(std::size_t(1) << primary_bits_, kInvalid);
+        sub_.clear();
         std::array<unsigned, kMaxCodeBits + 2> next_code{};
         unsigned code = 0;
         for (unsigned len = 1; len <= kMaxCodeBits; ++len) {
@@ -76,29 +83,49 @@ public:
             if (len == 0) continue;
             const unsigned reversed = reverse(next_code[len]++, len);
             const std::uint32_t entry = s << 4 | len;
-            for (std::size_t i = reversed; i < entries_.size(); i += std::size_t(1) << len)
-                entries_[i] = entry;
+            if (len <= primary_bits_) {
+                for (std::size_t i = reversed; i < primary_.size(); i += std::size_t(1) << len)
+                    primary_[i] = entry;
+                continue;
+            }
+            // The first primary_bits_ bits read pick the subtable, the rest
+            // of the code (and any bits after it) the entry within it.
+            const unsigned prefix = reversed & ((1u << primary_bits_) - 1);
+            if (primary_[prefix] == kInvalid) {
+                primary_[prefix] = kSubtable | std::uint32_t(sub_.size() >> sub_bits_) << 4;
+                sub_.resize(sub_.size() + (std::size_t(1) << sub_bits_), kInvalid);
+            }
+            const std::size_t base = std::size_t((primary_[prefix] & ~kSubtable) >> 4) << sub_bits_;
+            const unsigned rest_len = len - primary_bits_;
+            for (std::size_t i = reversed >> primary_bits_; i < (std::size_t(1) << sub_bits_);
+                 i += std::size_t(1) << rest_len)
+                sub_[base + i] = entry;
         }
         return true;
     }
 
     // The next symbol, or -1 for a code the table does not have.
     int decode(BitReader& in) const {
-        const std::uint32_t entry = entries_[in.peek(max_bits_)];
+        const std::uint32_t bits = in.peek(max_bits_);
+        std::uint32_t entry = primary_[bits & ((1u << primary_bits_) - 1)];
+        if (entry != kInvalid && (entry & kSubtable))
+            entry = sub_[(std::size_t((entry & ~kSubtable) >> 4) << sub_bits_) + (bits >> primary_bits_)];
         if (entry == kInvalid) return -1;
         in.skip(entry & 15);
         return int(entry >> 4);
     }
 
 private:
+    static constexpr unsigned kPrimaryBits = 10;
     static constexpr std::uint32_t kInvalid = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kSubtable = 0x80000000u;
     static unsigned reverse(unsigned code, unsigned len) {
         unsigned out = 0;
         for (unsigned i = 0; i < len; ++i) out |= ((code >> i) & 1u) << (len - 1 - i);
         return out;
     }
-    std::vector<std::uint32_t> entries_;
-    unsigned max_bits_ = 1;
+    std::vector<std::uint32_t> primary_, sub_;
+    unsigned max_bits_ = 1, primary_bits_ = 1, sub_bits_ = 0;
 };
 
 constexpr std::array<std::uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
