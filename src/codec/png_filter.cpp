@@ -8,19 +8,9 @@
 #include <cstring>
 
 #include "parallel.hpp"
+#include "vector_clones.hpp"
 
 namespace corvanth::codec {
-
-// The filter loops are built for AVX2 as well as the baseline and chosen
-// once at load time: they are plain integer arithmetic, so both give the
-// same bytes. (Not under the sanitizers, whose runtimes are not ready when
-// the loader picks a version.)
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
-    !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-#define CORVANTH_WIDE_VECTORS [[gnu::target_clones("avx2", "default")]]
-#else
-#define CORVANTH_WIDE_VECTORS
-#endif
 
 namespace {
 
@@ -45,7 +35,7 @@ inline std::uint32_t magnitude(int residual) {
 
 // The cost of every filter for one row in a single pass, without writing
 // any filtered row: the predictors are formed once per byte.
-CORVANTH_WIDE_VECTORS
+CORVANTH_VECTOR_CLONES
 std::array<std::uint64_t, 5> filter_costs(const std::uint8_t* cur, const std::uint8_t* prev,
                                           std::size_t row_len) {
     std::array<std::uint64_t, 5> cost{};
@@ -84,7 +74,7 @@ std::array<std::uint64_t, 5> filter_costs(const std::uint8_t* cur, const std::ui
 
 }  // namespace
 
-CORVANTH_WIDE_VECTORS
+CORVANTH_VECTOR_CLONES
 void apply_filter_span(PngFilter type, const std::uint8_t* cur, const std::uint8_t* prev,
                        std::uint8_t* out, std::size_t begin, std::size_t end) {
     if (begin >= end) return;
