@@ -124,22 +124,25 @@ public:
         Seg before, after;
         const bool has_before = previous(i, before), has_after = next(i, after);
         Point ls = s.a + s.n, rs = s.a - s.n, le = s.b + s.n, re = s.b - s.n;
+        // Caps and joins lie within the reach of their point: where that
+        // point is out of reach of the rows drawn (a band crossed by a long
+        // segment), they add nothing there and are not built.
         if (has_before) {
             const Joint j = joint_of(before, s, h_);
             if (j.cut) (j.inner_left ? ls : rs) = j.inner;
-        } else {
+        } else if (ctx_.reaches(s.a, s.a)) {
             start_cap(s);
         }
         Joint end;
         if (has_after) {
             end = joint_of(s, after, h_);
             if (end.cut) (end.inner_left ? le : re) = end.inner;
-        } else {
+        } else if (ctx_.reaches(s.b, s.b)) {
             end_cap(s);
         }
         ctx_.line(rs, re);
         ctx_.line(le, ls);
-        if (has_after) join(s, after, end);
+        if (has_after && ctx_.reaches(s.b, s.b)) join(s, after, end);
     }
 
 private:
