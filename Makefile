@@ -72,7 +72,7 @@ native-tests: deps
 	$(Q)$(NATIVE_BUILD)/tests/native/corvanth_native_tests --gtest_brief=1
 
 test: install native-tests
-	$(call say,running the Python tests (about ten minutes))
+	$(call say,running the Python tests)
 	$(Q)$(RUN) -m pytest -q -p no:cacheprovider tests
 	$(call say,checking the type stubs)
 	$(Q)$(RUN) scripts/check-stubs
@@ -120,18 +120,19 @@ test-py314:
 	$(Q)bash scripts/test-py314
 
 # The wheel: built like the module, then auditwheel copies the shared
-# libraries it needs (cairo, HarfBuzz, fontconfig, TBB, ... and theirs) into
-# it and names the platform they allow (manylinux_2_36 on Debian 12).
+# libraries it needs (cairo, HarfBuzz, fontconfig, TBB, ... and theirs, the
+# X11 client libraries cairo links included: scripts/repair-wheel) into it
+# and names the platform they allow (manylinux_2_35 on Debian 12).
 RAW_WHEEL_DIR = $(BUILD)/wheel
 wheel: DEPS_FOR = --wheel
 wheel: deps
-	$(call say,building the wheel for $(PY_TAG) (about a minute the first time))
+	$(call say,building the wheel for $(PY_TAG) (a few minutes the first time))
 	$(Q)rm -rf $(RAW_WHEEL_DIR)
 	$(Q)$(PYTHON_EXE) -m pip wheel --no-build-isolation --no-deps -q --disable-pip-version-check \
 	  -w $(RAW_WHEEL_DIR) -Cbuild-dir=$(BUILD)/module .
 	$(call say,bundling the shared libraries into the wheel (auditwheel repair))
 	$(Q)rm -f dist/corvanth_core-*-cp$(PY_TAG:py%=%)-*.whl
-	$(Q)PATH=$(abspath $(VENV))/bin:$$PATH auditwheel repair -w dist $(RAW_WHEEL_DIR)/*.whl \
+	$(Q)PATH=$(abspath $(VENV))/bin:$$PATH $(PYTHON_EXE) scripts/repair-wheel -w dist $(RAW_WHEEL_DIR)/*.whl \
 	  > $(RAW_WHEEL_DIR)/auditwheel.log 2>&1 || { cat $(RAW_WHEEL_DIR)/auditwheel.log >&2; exit 1; }
 	$(Q)ls -l dist/corvanth_core-*-cp$(PY_TAG:py%=%)-*.whl | awk '{printf "wrote %s (%.1f MB)\n", $$NF, $$5 / 1e6}'
 
