@@ -62,7 +62,7 @@ deps:
 
 install: deps
 	$(call say,building the module for $(PY_TAG) (about a minute the first time))
-	$(Q)$(PIP_INSTALL) --upgrade --target $(SITE) -Cbuild-dir=$(BUILD)/module .
+	$(Q)$(PIP_INSTALL) --upgrade --target $(SITE) --config-settings=build-dir=$(BUILD)/module .
 
 native-tests: deps
 	$(call say,building the C++ tests (a few minutes the first time))
@@ -99,8 +99,8 @@ define sanitized_suite
 	$(Q)$(4) build/sanitized-$(1)/native/tests/native/corvanth_native_tests --gtest_brief=1
 	$(call say,building the module with $(2))
 	$(Q)$(PIP_INSTALL) --target $(BUILD)/sanitized-$(1)/site --upgrade \
-	  -Cbuild-dir=$(BUILD)/sanitized-$(1)/cmake -Ccmake.build-type=RelWithDebInfo \
-	  -Ccmake.define.CORVANTH_SANITIZE=$(2) .
+	  --config-settings=build-dir=$(BUILD)/sanitized-$(1)/cmake --config-settings=cmake.build-type=RelWithDebInfo \
+	  --config-settings=cmake.define.CORVANTH_SANITIZE=$(2) .
 	$(call say,running the Python tests with $(2))
 	$(Q)PYTHONPATH=$(BUILD)/sanitized-$(1)/site LD_PRELOAD=$(3) $(4) \
 	  $(PYTHON_EXE) -m pytest -q -p no:cacheprovider tests $(5)
@@ -129,7 +129,7 @@ wheel: deps
 	$(call say,building the wheel for $(PY_TAG) (a few minutes the first time))
 	$(Q)rm -rf $(RAW_WHEEL_DIR)
 	$(Q)$(PYTHON_EXE) -m pip wheel --no-build-isolation --no-deps -q --disable-pip-version-check \
-	  -w $(RAW_WHEEL_DIR) -Cbuild-dir=$(BUILD)/module .
+	  -w $(RAW_WHEEL_DIR) --config-settings=build-dir=$(BUILD)/module .
 	$(call say,bundling the shared libraries into the wheel (auditwheel repair))
 	$(Q)rm -f dist/corvanth_core-*-cp$(PY_TAG:py%=%)-*.whl
 	$(Q)PATH=$(abspath $(VENV))/bin:$$PATH $(PYTHON_EXE) scripts/repair-wheel -w dist $(RAW_WHEEL_DIR)/*.whl \
