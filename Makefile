@@ -31,8 +31,6 @@ PIP_INSTALL = $(PYTHON_EXE) -m pip install --no-build-isolation --no-deps -q --d
 # checkouts on one machine never test each other's builds.
 SITE = $(BUILD)/site
 RUN = PYTHONPATH=$(CURDIR)/$(SITE) $(PYTHON_EXE)
-# Extra packages install-deps adds for a target (--bench, --wheel).
-DEPS_FOR ?=
 
 SHELL := /bin/bash
 .SHELLFLAGS := -eo pipefail -c
@@ -42,13 +40,13 @@ say = @echo "$(1)"
 .PHONY: deps install native-tests test demo bench test-asan test-tsan check-free-threaded \
   test-py314 wheel test-wheel test-stock-debian clean
 
-# The Debian packages first (they include python3-venv where the interpreter
-# needs it), then the virtual environment, then the PyPI packages inside it.
+# The Debian packages first (with python3-venv and python3-dev when the
+# interpreter lacks them), then the virtual environment, then the PyPI packages inside it.
 # The environment is made again when it is missing, broken, or was made from
 # another interpreter than BASE_PYTHON (python3 now names another version).
 deps:
 	$(Q)test -n "$(BASE_PYTHON)" || { echo "no interpreter '$(PYTHON)'" >&2; exit 1; }
-	$(Q)PYTHON=$(BASE_PYTHON) bash scripts/install-deps --debian $(DEPS_FOR)
+	$(Q)PYTHON=$(BASE_PYTHON) bash scripts/install-deps --debian
 	$(Q)if [ "$$(readlink -f $(VENV)/bin/python)" != "$$(readlink -f $(BASE_PYTHON))" ] \
 	     || ! $(VENV)/bin/python -m pip --version > /dev/null 2>&1; then \
 	  if [ -e $(VENV) ] && [ ! -f $(VENV)/pyvenv.cfg ]; then \
@@ -58,7 +56,7 @@ deps:
 	  rm -rf $(VENV); \
 	  $(BASE_PYTHON) -m venv $(VENV_OPTIONS) $(VENV); \
 	fi
-	$(Q)PYTHON=$(PYTHON_EXE) bash scripts/install-deps --pypi $(DEPS_FOR)
+	$(Q)PYTHON=$(PYTHON_EXE) bash scripts/install-deps --pypi
 
 install: deps
 	$(call say,building the module for $(PY_TAG) (about a minute the first time))
@@ -81,8 +79,8 @@ demo: install
 	$(call say,writing the figures to out/ (a few minutes))
 	$(Q)$(RUN) examples/run_all.py out
 
-bench: DEPS_FOR = --bench
 bench: install
+	$(Q)PYTHON=$(PYTHON_EXE) bash scripts/install-deps --pypi --bench
 	$(call say,running the benchmarks)
 	$(Q)$(RUN) bench/run_all.py
 
@@ -124,9 +122,10 @@ test-py314:
 # X11 client libraries cairo links included: scripts/repair-wheel) into it
 # and names the platform they allow (manylinux_2_35 on Debian 12).
 RAW_WHEEL_DIR = $(BUILD)/wheel
-wheel: DEPS_FOR = --wheel
 wheel: deps
-	$(call say,building the wheel for $(PY_TAG) (a few minutes the first time))
+	$(Q)PYTHON=$(BASE_PYTHON) bash scripts/install-deps --debian --wheel
+	$(Q)PYTHON=$(PYTHON_EXE) bash scripts/install-deps --pypi --wheel
+	$(call say,building the wheel for $(PY_TAG) (in the module's build folder))
 	$(Q)rm -rf $(RAW_WHEEL_DIR)
 	$(Q)$(PYTHON_EXE) -m pip wheel --no-build-isolation --no-deps -q --disable-pip-version-check \
 	  -w $(RAW_WHEEL_DIR) --config-settings=build-dir=$(BUILD)/module .
@@ -144,7 +143,7 @@ test-wheel: wheel
 	  $(RAW_WHEEL_DIR)/*.whl
 
 # The README's two commands, make demo and make test, in a fresh Debian 12
-# tree whose python3 is Debian's own (about 30 minutes).
+# tree whose python3 is Debian's own (ten minutes or more).
 test-stock-debian:
 	$(Q)PYTHON=$(BASE_PYTHON) bash scripts/install-deps --debian --stock-debian
 	$(Q)bash scripts/test-stock-debian
