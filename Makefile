@@ -149,6 +149,6 @@ test-stock-debian:
 	$(Q)bash scripts/test-stock-debian
 
 clean:
-	rm -rf build out dist
+	rm -rf --one-file-system build out dist
 
 comma := ,
