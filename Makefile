@@ -1,61 +1,106 @@
 # make demo | make test | make bench; the sanitizer suites: make test-asan, make test-tsan;
 # make check-free-threaded (the binding against free-threaded 3.14's headers);
-# make test-py314 (the suite in a Debian unstable tree, under its CPython 3.14)
-# Any CPython of the machine: PYTHON=python3.13 make test.
+# make test-py314 (the suite in a Debian unstable tree, under its CPython 3.14);
+# make wheel (a wheel with its shared libraries bundled, into dist/) and
+# make test-wheel (that wheel installed and used in a bare Debian tree);
+# make test-stock-debian (make demo and make test in a fresh Debian 12 tree).
+# Any CPython of the machine: PYTHON=python3.13 make test. V=1 shows the commands.
 PYTHON ?= python3
 # The interpreter itself (a pyenv shim resolved, never a launcher script
 # that a preloaded runtime would break), and its own build folder, so that
 # builds for several interpreters never clash. The C++ unit tests do not
 # depend on the interpreter and are built once.
-PYTHON_EXE := $(shell bash scripts/find-python $(PYTHON))
-PY_TAG := $(shell $(PYTHON_EXE) -c 'import sys; print("py%d%d" % sys.version_info[:2])')
+BASE_PYTHON := $(shell bash scripts/find-python $(PYTHON))
+PY_TAG := $(shell $(BASE_PYTHON) -c 'import sys; print("py%d%d" % sys.version_info[:2])' 2>/dev/null)
 BUILD ?= build/$(PY_TAG)
 NATIVE_BUILD ?= build/native
+# The build and test tools live in a virtual environment made from that
+# interpreter (Debian's python3 takes no pip installs of its own): .venv for
+# python3, build/py3XX/venv for any other interpreter named by PYTHON.
+ifeq ($(PYTHON),python3)
+VENV ?= .venv
+else
+VENV ?= $(BUILD)/venv
+endif
+# Options for `python -m venv` (test-py314 passes --system-site-packages, to
+# use its tree's Debian packages).
+VENV_OPTIONS ?=
+PYTHON_EXE := $(abspath $(VENV))/bin/python
 PIP_INSTALL = $(PYTHON_EXE) -m pip install --no-build-isolation --no-deps -q --disable-pip-version-check
 # The module is installed into this checkout's own folder, so several
 # checkouts on one machine never test each other's builds.
 SITE = $(BUILD)/site
 RUN = PYTHONPATH=$(CURDIR)/$(SITE) $(PYTHON_EXE)
 
-.PHONY: deps install native-tests test demo bench test-asan test-tsan check-free-threaded \
-  test-py314 clean
+SHELL := /bin/bash
+.SHELLFLAGS := -eo pipefail -c
+Q := $(if $(V),,@)
+say = @echo "$(1)"
 
+.PHONY: deps install native-tests test demo bench test-asan test-tsan check-free-threaded \
+  test-py314 wheel test-wheel test-stock-debian clean
+
+# The Debian packages first (with python3-venv and python3-dev when the
+# interpreter lacks them), then the virtual environment, then the PyPI packages inside it.
+# The environment is made again when it is missing, broken, or was made from
+# another interpreter than BASE_PYTHON (python3 now names another version).
 deps:
-	@test -n "$(PYTHON_EXE)" || { echo "no interpreter '$(PYTHON)'" >&2; exit 1; }
-	PYTHON=$(PYTHON_EXE) bash scripts/install-deps
+	$(Q)test -n "$(BASE_PYTHON)" || { echo "no interpreter '$(PYTHON)'" >&2; exit 1; }
+	$(Q)PYTHON=$(BASE_PYTHON) bash scripts/install-deps --debian
+	$(Q)if [ "$$(readlink -f $(VENV)/bin/python)" != "$$(readlink -f $(BASE_PYTHON))" ] \
+	     || ! $(VENV)/bin/python -m pip --version > /dev/null 2>&1; then \
+	  if [ -e $(VENV) ] && [ ! -f $(VENV)/pyvenv.cfg ]; then \
+	    echo "$(VENV) exists and is not a virtual environment: remove it or set VENV" >&2; exit 1; \
+	  fi; \
+	  echo "making the virtual environment $(VENV) with $(BASE_PYTHON)"; \
+	  rm -rf $(VENV); \
+	  $(BASE_PYTHON) -m venv $(VENV_OPTIONS) $(VENV); \
+	fi
+	$(Q)PYTHON=$(PYTHON_EXE) bash scripts/install-deps --pypi
 
 install: deps
-	$(PIP_INSTALL) --upgrade --target $(SITE) -Cbuild-dir=$(BUILD)/module .
+	$(call say,building the module for $(PY_TAG) (about a minute the first time))
+	$(Q)$(PIP_INSTALL) --upgrade --target $(SITE) --config-settings=build-dir=$(BUILD)/module .
 
 native-tests: deps
-	cmake -S . -B $(NATIVE_BUILD) -G Ninja -DCORVANTH_NATIVE_TESTS=ON -DCORVANTH_PYTHON_MODULE=OFF > /dev/null
-	cmake --build $(NATIVE_BUILD)
-	$(NATIVE_BUILD)/tests/native/corvanth_native_tests --gtest_brief=1
+	$(call say,building the C++ tests (a few minutes the first time))
+	$(Q)cmake -S . -B $(NATIVE_BUILD) -G Ninja -DCORVANTH_NATIVE_TESTS=ON -DCORVANTH_PYTHON_MODULE=OFF > /dev/null
+	$(Q)cmake --build $(NATIVE_BUILD) -- --quiet
+	$(call say,running the C++ tests)
+	$(Q)$(NATIVE_BUILD)/tests/native/corvanth_native_tests --gtest_brief=1
 
 test: install native-tests
-	$(RUN) -m pytest -q -p no:cacheprovider tests
-	$(RUN) scripts/check-stubs
+	$(call say,running the Python tests)
+	$(Q)$(RUN) -m pytest -q -p no:cacheprovider tests
+	$(call say,checking the type stubs)
+	$(Q)$(RUN) scripts/check-stubs
 
 demo: install
-	$(RUN) examples/run_all.py out
+	$(call say,writing the figures to out/ (a few minutes))
+	$(Q)$(RUN) examples/run_all.py out
 
 bench: install
-	PYTHON=$(PYTHON_EXE) bash scripts/install-deps --bench
-	$(RUN) bench/run_all.py
+	$(Q)PYTHON=$(PYTHON_EXE) bash scripts/install-deps --pypi --bench
+	$(call say,running the benchmarks)
+	$(Q)$(RUN) bench/run_all.py
 
 # The module built with sanitizers, installed beside the normal one and put
 # first on the path; the interpreter itself is not instrumented, so the
 # runtime is preloaded.
 SANITIZED_SITE = $(BUILD)/sanitized-$(1)/site
 define sanitized_suite
-	cmake -S . -B build/sanitized-$(1)/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	$(call say,building the C++ tests with $(2))
+	$(Q)cmake -S . -B build/sanitized-$(1)/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCORVANTH_SANITIZE=$(2) -DCORVANTH_NATIVE_TESTS=ON -DCORVANTH_PYTHON_MODULE=OFF > /dev/null
-	cmake --build build/sanitized-$(1)/native
-	$(4) build/sanitized-$(1)/native/tests/native/corvanth_native_tests --gtest_brief=1
-	$(PIP_INSTALL) --target $(BUILD)/sanitized-$(1)/site --upgrade \
-	  -Cbuild-dir=$(BUILD)/sanitized-$(1)/cmake -Ccmake.build-type=RelWithDebInfo \
-	  -Ccmake.define.CORVANTH_SANITIZE=$(2) .
-	PYTHONPATH=$(BUILD)/sanitized-$(1)/site LD_PRELOAD=$(3) $(4) \
+	$(Q)cmake --build build/sanitized-$(1)/native -- --quiet
+	$(call say,running the C++ tests with $(2))
+	$(Q)$(4) build/sanitized-$(1)/native/tests/native/corvanth_native_tests --gtest_brief=1
+	$(call say,building the module with $(2))
+	$(Q)$(PIP_INSTALL) --target $(BUILD)/sanitized-$(1)/site --upgrade \
+	  --config-settings=build-dir=$(BUILD)/sanitized-$(1)/cmake --config-settings=cmake.build-type=RelWithDebInfo \
+	  --config-settings=cmake.define.CORVANTH_SANITIZE=$(2) .
+	$(call say,running the Python tests with $(2))
+	$(Q)PYTHONPATH=$(BUILD)/sanitized-$(1)/site LD_PRELOAD=$(3) $(4) \
 	  $(PYTHON_EXE) -m pytest -q -p no:cacheprovider tests $(5)
 endef
 
@@ -66,13 +111,44 @@ test-tsan: deps
 	$(call sanitized_suite,tsan,thread,"$$(gcc -print-file-name=libtsan.so) $$(gcc -print-file-name=libstdc++.so.6)",TSAN_OPTIONS=halt_on_error=1:report_signal_unsafe=0:suppressions=$(CURDIR)/tests/tsan.supp CORVANTH_TSAN=1,)
 
 check-free-threaded:
-	bash scripts/check-free-threaded
+	$(Q)bash scripts/check-free-threaded
 
 test-py314:
-	PYTHON=$(PYTHON_EXE) bash scripts/install-deps --py314
-	bash scripts/test-py314
+	$(Q)PYTHON=$(BASE_PYTHON) bash scripts/install-deps --debian --py314
+	$(Q)bash scripts/test-py314
+
+# The wheel: built like the module, then auditwheel copies the shared
+# libraries it needs (cairo, HarfBuzz, fontconfig, TBB, ... and theirs, the
+# X11 client libraries cairo links included: scripts/repair-wheel) into it
+# and names the platform they allow (manylinux_2_35 on Debian 12).
+RAW_WHEEL_DIR = $(BUILD)/wheel
+wheel: deps
+	$(Q)PYTHON=$(BASE_PYTHON) bash scripts/install-deps --debian --wheel
+	$(Q)PYTHON=$(PYTHON_EXE) bash scripts/install-deps --pypi --wheel
+	$(call say,building the wheel for $(PY_TAG) (in the module's build folder))
+	$(Q)rm -rf $(RAW_WHEEL_DIR)
+	$(Q)$(PYTHON_EXE) -m pip wheel --no-build-isolation --no-deps -q --disable-pip-version-check \
+	  -w $(RAW_WHEEL_DIR) --config-settings=build-dir=$(BUILD)/module .
+	$(call say,bundling the shared libraries into the wheel (auditwheel repair))
+	$(Q)rm -f dist/corvanth_core-*-cp$(PY_TAG:py%=%)-*.whl
+	$(Q)PATH=$(abspath $(VENV))/bin:$$PATH $(PYTHON_EXE) scripts/repair-wheel -w dist $(RAW_WHEEL_DIR)/*.whl \
+	  > $(RAW_WHEEL_DIR)/auditwheel.log 2>&1 || { cat $(RAW_WHEEL_DIR)/auditwheel.log >&2; exit 1; }
+	$(Q)ls -l dist/corvanth_core-*-cp$(PY_TAG:py%=%)-*.whl | awk '{printf "wrote %s (%.1f MB)\n", $$NF, $$5 / 1e6}'
+
+# The wheel installed into a fresh virtual environment of a minimal Debian
+# tree (python3 and python3-venv, no cairo, HarfBuzz, fontconfig, TBB...),
+# imported, and used to export a PNG, checked with Pillow here.
+test-wheel: wheel
+	$(Q)PYTHON=$(PYTHON_EXE) bash scripts/test-wheel dist/corvanth_core-*-cp$(PY_TAG:py%=%)-*.whl \
+	  $(RAW_WHEEL_DIR)/*.whl
+
+# The README's two commands, make demo and make test, in a fresh Debian 12
+# tree whose python3 is Debian's own (ten minutes or more).
+test-stock-debian:
+	$(Q)PYTHON=$(BASE_PYTHON) bash scripts/install-deps --debian --stock-debian
+	$(Q)bash scripts/test-stock-debian
 
 clean:
-	rm -rf build out
+	rm -rf --one-file-system build out dist
 
 comma := ,
