@@ -33,22 +33,26 @@ void render_path(Canvas& target, const PathNode& node, const Affine& t, const Co
     }
     const std::optional<std::size_t> band =
         cached ? band_of(cached->t, t, target.height(), cache->band_rows) : std::nullopt;
+    const std::size_t k = band.value_or(0);
+    // The verbs of this band, when the render is banded and the path bucketed.
     static const std::vector<std::uint32_t> kNone;
-    auto listed = [&](const std::vector<std::vector<std::uint32_t>>& bands) {
-        return *band < bands.size() ? &bands[*band] : &kNone;
+    auto listed = [&](const std::vector<std::vector<std::uint32_t>>& bands)
+        -> const std::vector<std::uint32_t>* {
+        if (!band || bands.empty()) return nullptr;
+        return k < bands.size() ? &bands[k] : &kNone;
     };
     if (node.fill) {
-        if (band && !cached->fill_bands.empty())
-            fill_path_listed(target, *p, cached->layout, *listed(cached->fill_bands), t,
-                             *node.fill, node.fill_rule, mask);
+        if (const auto* verbs = cached ? listed(cached->fill_bands) : nullptr)
+            fill_path_listed(target, *p, cached->layout, *verbs, t, *node.fill, node.fill_rule,
+                             mask);
         else
             fill_path(target, *p, t, *node.fill, node.fill_rule, mask);
     }
     if (node.stroke) {
         const RasterStroke stroke = to_raster_stroke(*node.stroke);
-        if (band && !cached->stroke_bands.empty())
-            stroke_path_listed(target, *p, cached->layout, *listed(cached->stroke_bands), t,
-                               node.stroke->color, stroke, mask);
+        if (const auto* verbs = cached ? listed(cached->stroke_bands) : nullptr)
+            stroke_path_listed(target, *p, cached->layout, *verbs, t, node.stroke->color, stroke,
+                               mask);
         else
             stroke_path(target, *p, t, node.stroke->color, stroke, mask);
     }
