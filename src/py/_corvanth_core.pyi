@@ -62,9 +62,9 @@ _Point: TypeAlias = tuple[_FloatLike, _FloatLike]
 #: Three floats of a colour space (linear RGB, XYZ, Lab, Oklab, Oklch, CAM16-UCS).
 _Triple: TypeAlias = tuple[_FloatLike, _FloatLike, _FloatLike]
 
-#: One cell spec of solve_layout, in points: (title_h, xlabel_h, ylabel_w,
+#: The measured band sizes of one solve_layout cell, in points: (title_h, xlabel_h, ylabel_w,
 #: x_tick_h, y_tick_w, cbar_w, cbar_h, left_reserve_w, right_reserve_w).
-_CellSpec: TypeAlias = tuple[
+_CellSizes: TypeAlias = tuple[
     _FloatLike, _FloatLike, _FloatLike, _FloatLike, _FloatLike, _FloatLike, _FloatLike, _FloatLike, _FloatLike
 ]
 
@@ -475,7 +475,7 @@ def solve_layout(
     height: _FloatLike,
     nrows: _IndexLike,
     ncols: _IndexLike,
-    cells: Sequence[_CellSpec],
+    cells: Sequence[_CellSizes],
     outer_margin: _FloatLike = 5.0,
     hspace: _FloatLike = 0.0,
     wspace: _FloatLike = 0.0,
