@@ -27,6 +27,7 @@ os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
 import numpy as np  # noqa: E402
 
 import _corvanth_core as cc  # noqa: E402
+from pixel_copy import same_pixels_scene  # noqa: E402
 
 PAGE_W, PAGE_H, DPI = 600.0, 300.0, 200.0
 BOX = (20.0, 20.0, 560.0, 260.0)  # x, y, w, h of the plotting area in points
@@ -101,17 +102,6 @@ def mpl_band(x, y):
     buf = io.BytesIO()
     fig.savefig(buf, format="png", dpi=DPI)
     return buf.getvalue()
-
-
-def same_pixels_scene(png):
-    """A scene that only copies the pixels of `png` 1:1 at 72 dpi: its to_png
-    is the encoding of those pixels plus a plain image copy."""
-    from PIL import Image
-
-    image = Image.open(io.BytesIO(png)).convert("RGBA")
-    scene = cc.Scene(image.width, image.height)
-    scene.add_image(image.tobytes(), image.width, image.height, 0, 0, image.width, image.height)
-    return scene
 
 
 def have_matplotlib():

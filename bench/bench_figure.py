@@ -29,6 +29,7 @@ import time
 import numpy as np
 
 import _corvanth_core as cc
+from pixel_copy import same_pixels_scene
 
 REPEAT = 3
 PAGE_W, PAGE_H, DPI = 640.0, 480.0, 200.0
@@ -165,17 +166,6 @@ def compare(label, d, layers):
           f"(cpu {ours_cpu * 1000:.0f} vs {peer_cpu * 1000:.0f} ms, "
           f"{peer_cpu / ours_cpu:.2f}x; PNG {len(png) // 1000} kB vs {len(peer_png) // 1000} kB)",
           flush=True)
-
-
-def same_pixels_scene(png):
-    """A scene that only copies the pixels of `png` 1:1 at 72 dpi: its to_png
-    is the encoding of those pixels plus a plain image copy."""
-    from PIL import Image
-
-    image = Image.open(io.BytesIO(png)).convert("RGBA")
-    scene = cc.Scene(image.width, image.height)
-    scene.add_image(image.tobytes(), image.width, image.height, 0, 0, image.width, image.height)
-    return scene
 
 
 def where_the_time_goes(d):
