@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -68,6 +69,18 @@ constexpr std::size_t kCachedPathElements = 256;
 // transform of the page, was prepared for.
 std::optional<std::size_t> band_of(const Affine& cached_t, const Affine& t, int rows,
                                    std::uint32_t band_rows);
+
+// The list of `band` in a node's per-band lists: nullptr when the render
+// is not banded or the node was not bucketed (draw it whole), an empty list
+// past the last band.
+template <typename Item>
+const std::vector<Item>* band_list(const std::vector<std::vector<Item>>& bands,
+                                   std::optional<std::size_t> band) {
+    static const std::vector<Item> kNone;
+    if (!band || bands.empty()) return nullptr;
+    const std::size_t k = band.value_or(0);
+    return k < bands.size() ? &bands[k] : &kNone;
+}
 
 // Walks the tree with the render's transforms and fills the cache.
 void build_render_cache(const std::vector<Node>& nodes, const Affine& transform,

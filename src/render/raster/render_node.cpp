@@ -33,16 +33,8 @@ void render_path(Canvas& target, const PathNode& node, const Affine& t, const Co
     }
     const std::optional<std::size_t> band =
         cached ? band_of(cached->t, t, target.height(), cache->band_rows) : std::nullopt;
-    const std::size_t k = band.value_or(0);
-    // The verbs of this band, when the render is banded and the path bucketed.
-    static const std::vector<std::uint32_t> kNone;
-    auto listed = [&](const std::vector<std::vector<std::uint32_t>>& bands)
-        -> const std::vector<std::uint32_t>* {
-        if (!band || bands.empty()) return nullptr;
-        return k < bands.size() ? &bands[k] : &kNone;
-    };
     if (node.fill) {
-        if (const auto* verbs = cached ? listed(cached->fill_bands) : nullptr)
+        if (const auto* verbs = cached ? band_list(cached->fill_bands, band) : nullptr)
             fill_path_listed(target, *p, cached->layout, *verbs, t, *node.fill, node.fill_rule,
                              mask);
         else
@@ -50,7 +42,7 @@ void render_path(Canvas& target, const PathNode& node, const Affine& t, const Co
     }
     if (node.stroke) {
         const RasterStroke stroke = to_raster_stroke(*node.stroke);
-        if (const auto* verbs = cached ? listed(cached->stroke_bands) : nullptr)
+        if (const auto* verbs = cached ? band_list(cached->stroke_bands, band) : nullptr)
             stroke_path_listed(target, *p, cached->layout, *verbs, t, node.stroke->color, stroke,
                                mask);
         else
@@ -89,11 +81,8 @@ void render_markers(Canvas& target, const MarkersNode& node, const Affine& t,
             if (found != cache->stamps.end()) {
                 const CachedMarkers& cached = found->second;
                 tiles = &cached.tiles;
-                const std::optional<std::size_t> band =
-                    band_of(cached.t, t, target.height(), cache->band_rows);
-                static const std::vector<MarkerRef> kNoMarkers;
-                if (band && !cached.bands.empty())
-                    points = *band < cached.bands.size() ? &cached.bands[*band] : &kNoMarkers;
+                points = band_list(cached.bands,
+                                   band_of(cached.t, t, target.height(), cache->band_rows));
             }
         } else {
             own = build_stamp_tiles(*shape, paint, node.colors.has_value(), t);
