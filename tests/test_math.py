@@ -6,6 +6,8 @@ What a label drew is read back from its SVG export."""
 import math
 import os
 import random
+import subprocess
+import sys
 import threading
 
 import pytest
@@ -540,6 +542,70 @@ def test_deep_and_long_formulas_are_laid_out(stix, label):
     width, ascent, depth = scene.measure_math(label, S)
     assert math.isfinite(width) and width > 0
     scene.add_math(0, 50, label, S)
+
+
+# A brace group that never closes inside a construct (a radical index, a
+# \left body, an environment) used to be laid out once inside it and again
+# after it, at every level: 60 repetitions of 15 characters took hours.
+UNCLOSED_INSIDE_CONSTRUCTS = [r"\left({\right)", r"\begin{a}{\end{a}", r"\sqrt[{]"]
+
+
+@pytest.mark.parametrize("fontset_name", ["stix", "sans"])
+def test_unclosed_groups_inside_constructs_do_not_hang(fontset_name):
+    # In a child with a wall-clock bound far above the milliseconds these take
+    # (and far below the hours they took), so a regression fails instead of hanging.
+    code = f"""
+import _corvanth_core as cc
+cc.set_mathtext_fontset({fontset_name!r})
+scene = cc.Scene(100, 100)
+for pattern in {UNCLOSED_INSIDE_CONSTRUCTS!r}:
+    for repetitions in (60, 10000):
+        label = "$" + pattern * repetitions + "$"
+        width, ascent, depth = scene.measure_math(label, 12)
+        assert width > 0, (pattern, repetitions)
+        scene.add_math(0, 50, label, 12)
+print("ok")
+"""
+    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.strip() == "ok"
+
+
+@pytest.mark.parametrize("label, inside", [
+    # The unclosed group ends with the index: x is the radicand, drawn once.
+    (r"$\sqrt[{a]{x}$", ["a", "x"]),
+    # ... with the \left body: b follows the delimited group, once.
+    (r"$\left({a\right) b$", ["a", "b"]),
+])
+def test_an_unclosed_group_ends_with_its_construct(stix, label, inside):
+    letters = [t["text"] for t in texts(draw_math(label)) if t["text"] not in "()"]
+    assert sorted(letters) == sorted(ital(c) for c in inside)
+
+
+@pytest.mark.parametrize("label", [r"$\sqrt[3]{x}$", r"$\sqrt[\frac{1}{\frac{2}{3}}]{x}$",
+                                   r"$\sqrt[n^{2^k}]{y}$"])
+def test_the_radical_box_holds_its_raised_index(stix, label):
+    # Every glyph of the label, the index's included, is inked inside the
+    # measured box (ink tops from the font files).
+    width, ascent, depth = measure(label)
+    draws = texts(draw_math(label))
+    assert len(draws) >= 2
+    for t in draws:
+        font = font_info(t["font"])
+        for char, y in zip(t["text"], t["y"] * len(t["text"])):
+            ymin, ymax = font.bounds(char, t["size"])[1::2]
+            assert Y - y + ymax <= ascent + 1e-3, (char, ascent)
+            assert y - Y - ymin <= depth + 1e-3, (char, depth)
+    # The radicand stays on the baseline.
+    assert pos([t for t in draws if t["text"] in (ital("x"), ital("y"))][0])[1] == Y
+
+
+def test_a_radical_without_index_keeps_its_height(stix):
+    # height = extra ascender + rule thickness + gap + radicand height.
+    ink_top = stix.bounds(ital("x"), S)[3]
+    expected = (stix.constant("RadicalExtraAscender", S) + stix.constant("RadicalRuleThickness", S)
+                + stix.constant("RadicalVerticalGap", S) + ink_top)
+    assert measure(r"$\sqrt{x}$")[1] == approx(expected, abs=2e-3)
 
 
 def test_measuring_from_many_threads_agrees(stix):

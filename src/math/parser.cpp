@@ -99,11 +99,14 @@ Engine::Range Engine::read_arg(std::size_t start, std::size_t end) const {
         const Name name = read_command(p);
         return {p, name.end, name.next};
     }
-    if (chars_[p] == U'{') {
-        const std::size_t close = closing_brace(p);
-        return {p + 1, close, std::min(close + 1, chars_.size())};
-    }
+    if (chars_[p] == U'{') return brace_group(p, end);
     return {p, p + 1, p + 1};
+}
+
+Engine::Range Engine::brace_group(std::size_t open, std::size_t end) const {
+    const std::size_t close = closing_[open];
+    if (close >= end) return {open + 1, end, end};
+    return {open + 1, close, close + 1};
 }
 
 std::size_t Engine::skip_spaces(std::size_t p, std::size_t end) const {
@@ -148,9 +151,9 @@ std::vector<Item> Engine::parse_items(std::size_t start, std::size_t end, ParseC
         if (c == U' ') {
             ++p;
         } else if (c == U'{') {
-            const std::size_t close = closing_brace(p);
-            items.push_back(Item{parse_box(p + 1, close, context)});
-            p = std::min(close + 1, chars_.size());
+            const Range group = brace_group(p, end);
+            items.push_back(Item{parse_box(group, context)});
+            p = group.next;
         } else if (c == U'\\') {
             const Name name = read_command(p);
             const std::string_view text = name_text(name);

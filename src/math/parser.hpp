@@ -70,8 +70,12 @@ private:
     std::string_view name_text(const Name& name);
     std::string utf8(std::size_t start, std::size_t end) const;
     std::size_t skip_spaces(std::size_t p, std::size_t end) const;
-    // The position of the brace closing the one at `open`, or chars.size().
-    std::size_t closing_brace(std::size_t open) const { return closing_[open]; }
+    // The brace group opened at `open` within a range ending at `end`: its
+    // inside runs to the matching brace, or to `end` when the group does not
+    // close inside the range. A group never reaches past the construct that
+    // holds it, so no character is laid out both inside a construct and
+    // again after it (which made unclosed groups cost exponential time).
+    Range brace_group(std::size_t open, std::size_t end) const;
     ParseContext child_context(const ParseContext& context) const;
 
     const EngineFaces& faces_;

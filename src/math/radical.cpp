@@ -43,6 +43,10 @@ Layout make_radical(const EngineFaces& faces, Layout&& radicand, std::optional<L
         const float x = max_metric(
             0.0f, x_shift - max_metric(0.0f, k.radical_kern_after_degree) - index->width);
         const float y = -(index->depth + top * k.radical_degree_bottom_raise);
+        // The raised index belongs to the box, as in TeX's root: labels set
+        // by their measured boxes must not overlap a tall index.
+        out.height = max_metric(out.height, index->height - y);
+        out.depth = max_metric(out.depth, y + index->depth);
         place(out.draws, std::move(*index), x, y);
     }
     return out;
