@@ -1,7 +1,10 @@
 """Reading PDF documents back with independent tools: qpdf's structural
-check, pypdf's object model, poppler's pdftotext and pdftoppm."""
+check, pypdf's object model, poppler's pdftotext and pdftoppm, MuPDF's
+mutool and Ghostscript."""
 
+import contextlib
 import io
+import logging
 import os
 import subprocess
 import tempfile
@@ -33,13 +36,78 @@ def qpdf_check(data):
     assert "WARNING" not in text.upper(), text
 
 
+@contextlib.contextmanager
+def _pypdf_silent():
+    """Fails when pypdf logs a warning (it reports what it repairs or skips
+    through its logger even in strict mode)."""
+    records = []
+    handler = logging.Handler(logging.WARNING)
+    handler.emit = records.append
+    logger = logging.getLogger("pypdf")
+    logger.addHandler(handler)
+    try:
+        yield
+    finally:
+        logger.removeHandler(handler)
+    assert not records, [r.getMessage() for r in records]
+
+
 def read(data):
     """The document after qpdf's check, as a pypdf reader (strict parsing)."""
     assert data.startswith(b"%PDF-1.7\n")
     qpdf_check(data)
-    reader = pypdf.PdfReader(io.BytesIO(data), strict=True)
-    assert len(reader.pages) == 1
+    with _pypdf_silent():
+        reader = pypdf.PdfReader(io.BytesIO(data), strict=True)
+        assert len(reader.pages) == 1
     return reader
+
+
+def pypdf_text(data):
+    """pypdf's extraction in strict mode, without a logged warning."""
+    with _pypdf_silent():
+        return pypdf.PdfReader(io.BytesIO(data), strict=True).pages[0].extract_text()
+
+
+def _mutool(args, data):
+    """mutool with the document as its last argument; it must print nothing
+    (-N: no colour management, whose absence from the build it would note)."""
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "doc.pdf")
+        with open(path, "wb") as f:
+            f.write(data)
+        out = os.path.join(tmp, "out")
+        result = subprocess.run(["mutool", *[out if a == "{out}" else a for a in args], path],
+                                capture_output=True)
+        assert result.returncode == 0 and result.stderr == b"", result.stderr
+        assert result.stdout == b"", result.stdout
+        return open(out, "rb").read() if os.path.exists(out) else b""
+
+
+def mutool_text(data):
+    """MuPDF's extraction of the whole page, ligature characters kept as
+    written, one line per line of text (MuPDF separates blocks with a blank
+    line)."""
+    out = _mutool(["convert", "-F", "text", "-O",
+                   "preserve-ligatures,preserve-whitespace,mediabox-clip=no", "-o", "{out}"], data)
+    return "\n".join(line for line in out.decode("utf-8").split("\n") if line)
+
+
+def mutool_render(data, dpi):
+    """MuPDF draws the page at dpi without a message."""
+    _mutool(["draw", "-N", "-q", "-r", str(dpi), "-F", "pnm", "-o", "{out}"], data)
+
+
+def ghostscript_check(data):
+    """Ghostscript interprets the page without a message."""
+    result, _ = _run(["gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=nullpage"],
+                     data, output=False)
+    assert result.returncode == 0, result.stdout + result.stderr
+    assert result.stdout == b"" and result.stderr == b"", result.stdout + result.stderr
+
+
+def all_texts(data):
+    """The text as poppler, MuPDF and pypdf (strict) extract it."""
+    return {"pdftotext": text(data), "mutool": mutool_text(data), "pypdf": pypdf_text(data)}
 
 
 def text(data):
@@ -59,11 +127,13 @@ def render(data, dpi):
     return np.asarray(Image.open(io.BytesIO(png)).convert("RGB")).astype(float)
 
 
-def check(data):
-    """Every check a document must pass: qpdf, pypdf, pdftoppm without
-    warnings. Returns the pypdf reader."""
+def check(data, dpi=36):
+    """Every check a document must pass: qpdf, pypdf, and pdftoppm, MuPDF
+    and Ghostscript draw it, all without a warning. Returns the pypdf reader."""
     reader = read(data)
-    render(data, 36)
+    render(data, dpi)
+    mutool_render(data, dpi)
+    ghostscript_check(data)
     return reader
 
 

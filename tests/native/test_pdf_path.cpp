@@ -73,14 +73,22 @@ TEST(PdfNumber, ShortestFixedNotationForThirtyTwoBits) {
     EXPECT_EQ(real(-2.5f), "-2.5");
     EXPECT_EQ(real(640.0f), "640");
     EXPECT_EQ(real(-0.0f), "0");
-    EXPECT_EQ(real(3e38f), "3" + std::string(38, '0'));  // shortest digits, then zeros
+    EXPECT_EQ(real(3e8f), "300000000");  // shortest digits, then zeros
     EXPECT_EQ(real(std::numeric_limits<float>::quiet_NaN()), "0");
     // No exponent notation at either end of the range, and the text reads back.
-    for (const float v : {1e-40f, 3.0e38f, 1.17549435e-38f, 123456789.0f, 1e-7f}) {
+    for (const float v : {1e-40f, 1e9f, -1e9f, 1.17549435e-38f, 123456789.0f, 1e-7f}) {
         const std::string text = real(v);
         EXPECT_EQ(text.find_first_of("eE"), std::string::npos) << text;
         EXPECT_EQ(std::strtof(text.c_str(), nullptr), v) << text;
     }
+}
+
+TEST(PdfNumber, MagnitudesBeyondTheBoundWriteTheBound) {
+    // Integral values are read as integers: none may leave the 32-bit range.
+    EXPECT_EQ(real(3e38f), "1000000000");
+    EXPECT_EQ(real(-1e19f), "-1000000000");
+    EXPECT_EQ(real(std::nextafter(1e9f, 2e9f)), "1000000000");
+    EXPECT_EQ(real(std::numeric_limits<float>::infinity()), "0");
 }
 
 TEST(PdfNumber, MessageDecimalsAreShortestForSixtyFourBits) {

@@ -98,7 +98,8 @@ Bounds page_in_user_space(const Matrix& m, float width, float height) {
 
 }  // namespace
 
-Document::Document(float width, float height) : width_(width), height_(height) {
+Document::Document(float width, float height)
+    : width_(std::min(width, kLargestPageSide)), height_(std::min(height, kLargestPageSide)) {
     catalog_ = objects_.reserve();
     pages_ = objects_.reserve();
     page_ = objects_.reserve();
@@ -106,7 +107,7 @@ Document::Document(float width, float height) : width_(width), height_(height) {
     Canvas page;
     page.states.emplace_back();
     page.states.back().all_known();
-    page.bbox = {0, 0, width, height};
+    page.bbox = {0, 0, width_, height_};
     canvases_.push_back(std::move(page));
 }
 

@@ -58,7 +58,8 @@ struct Bounds {
 
 class Document {
 public:
-    // A page of width x height points (finite and above 0).
+    // A page of width x height points (finite and above 0); a side above
+    // kLargestPageSide is cut to that bound, the content beyond it dropped.
     Document(float width, float height);
     ~Document();
     Document(const Document&) = delete;

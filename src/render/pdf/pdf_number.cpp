@@ -1,5 +1,6 @@
 #include "pdf_number.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -62,7 +63,7 @@ void append_real(std::string& out, float value) {
         out += '0';
         return;
     }
-    append_shortest_fixed(out, value);
+    append_shortest_fixed(out, std::clamp(value, -kLargestReal, kLargestReal));
 }
 
 std::string format_decimal(double value) {
