@@ -167,18 +167,76 @@ def test_one_graphics_state_per_alpha_pair_reused():
 
 # ---- text --------------------------------------------------------------------------
 
+def every_extractor(text):
+    return {"pdftotext": text, "mutool": text, "pypdf": text}
+
+
 @pytest.mark.parametrize("label", [
     "Hello, world",
     "Grüße – naïve café, 3 ≤ x",
     "Ωμέγα: 10⁻³ µs ± 2",
     "x ↗ y ∈ ℝ",  # the arrow and the R come from fallback faces
+    "ﬁnal oﬃce",  # ligature glyphs, each its own character
+    "中文字",  # no face has these: three uses of .notdef
+    "a中b文c",
+    "x e\u0301\u0302",  # a base with two marks: a precomposed glyph and a mark
 ])
 def test_labels_extract_exactly(label):
-    scene = cc.Scene(300, 40)
+    scene = cc.Scene(3000, 40)
     scene.add_text(10, 25, label, 12)
+    data, _ = export(scene)
+    assert pdf_tools.all_texts(data) == every_extractor(label)
+
+
+def without_bidi_controls(text):
+    """poppler marks right-to-left stretches with embedding controls."""
+    return re.sub("[\u202a-\u202e]", "", text)
+
+
+# Glyphs of a right-to-left run stand in visual order, each extracting as
+# its own letter. pdftotext reorders them to logical order (dropping a
+# space where the direction changes); MuPDF keeps the visual order; pypdf
+# reverses each stretch of right-to-left letters and the spaces between
+# them, which leaves a Latin letter where it stands.
+@pytest.mark.parametrize("lines, poppler, mupdf, pypdf", [
+    (["שלום עולם"], "שלום עולם", "םלוע םולש", "שלום עולם"),
+    (["שלום " * 60], "שלום " * 60, "םולש " * 60, "שלום " * 60),
+    (["שלום עולם", "ש x"], "שלום עולם\nשx", "םלוע םולש\nx ש", "שלום עולם\nx ש"),
+])
+def test_right_to_left_runs_extract_letter_by_letter(lines, poppler, mupdf, pypdf):
+    scene = cc.Scene(2400, 40 * len(lines))
+    for row, line in enumerate(lines):
+        scene.add_text(5, 30 + 40 * row, line, 12)
+    data, _ = export(scene)
+    assert without_bidi_controls(pdf_tools.text(data)).strip() == poppler.strip()
+    assert pdf_tools.mutool_text(data).strip() == mupdf.strip()
+    assert pdf_tools.pypdf_text(data).strip() == pypdf.strip()
+
+
+def test_math_label_of_a_thousand_combining_marks_extracts_exactly():
+    scene = cc.Scene(300, 100)
+    scene.add_math(20, 60, "\u0301" * 1000, 12)
+    data, _ = export(scene)
+    # The marks stand on one another: MuPDF drops a glyph drawn again in
+    # place (it takes it for faked bold) and ignores replacement text.
+    assert pdf_tools.all_texts(data) == {**every_extractor("\u0301" * 1000), "mutool": "\u0301"}
+
+
+def test_a_long_single_run_label_is_split_into_short_text_arrays():
+    label = ("The quick brown fox jumps over the lazy dog. " * 2300)[:100_000]
+    scene = cc.Scene(60000, 40)
+    scene.add_text(0, 25, label, 1)
     data, reader = export(scene)
-    assert pdf_tools.text(data) == label
-    assert reader.pages[0].extract_text() == label
+    arrays = re.findall(r"\[(.*?)\] TJ", pdf_tools.content(reader), re.S)
+    assert len(arrays) >= 100
+    for array in arrays:
+        glyphs = sum(len(hexes) // 4 for hexes in re.findall(r"<([0-9A-F]*)>", array))
+        assert glyphs <= 1000
+    assert pdf_tools.text(data) == label[:50_000]  # poppler's most characters per page
+    assert pdf_tools.pypdf_text(data) == label
+    # MuPDF adds up text positions in 32-bit floats: over a line 50,000 pt
+    # long the error opens gaps that it reads as extra spaces.
+    assert "".join(pdf_tools.mutool_text(data).split()) == "".join(label.split())
 
 
 def test_fallback_glyph_embeds_a_second_font():
@@ -192,18 +250,34 @@ def test_fallback_glyph_embeds_a_second_font():
     assert pdf_tools.text(data) == "x ↗ y"
 
 
-def test_one_glyph_for_different_text_keeps_extraction_right():
-    # "e" + combining acute is shaped to the precomposed glyph; the same
-    # glyph then stands for U+00E9 in the second label.
+def cid_to_glyph(cid_font):
+    """The CIDToGIDMap as {code: glyph id}, or None for /Identity."""
+    mapping = cid_font["/CIDToGIDMap"]
+    if mapping == "/Identity":
+        return None
+    data = mapping.get_object().get_data()
+    return {code: int.from_bytes(data[2 * code:2 * code + 2], "big")
+            for code in range(len(data) // 2)}
+
+
+@pytest.mark.parametrize("first, second", [
+    ("cafe\u0301", "caf\u00e9"),  # one precomposed glyph for two spellings
+    ("中", "文"),                   # .notdef for two characters no face has
+])
+def test_one_glyph_for_different_text_gets_a_code_for_each(first, second):
     scene = cc.Scene(200, 60)
-    scene.add_text(10, 20, "cafe\u0301", 12)
-    scene.add_text(10, 45, "caf\u00e9", 12)
+    scene.add_text(10, 20, first, 12)
+    scene.add_text(10, 45, second, 12)
     data, reader = export(scene)
-    assert pdf_tools.text(data) == "cafe\u0301\ncaf\u00e9"
+    assert pdf_tools.all_texts(data) == every_extractor(first + "\n" + second)
     ops = pdf_tools.content(reader)
-    assert ops.count("/ActualText") == 1
-    glyph_runs = re.findall(r"\[<([0-9A-F]+)>\] TJ", ops)
-    assert len(glyph_runs) == 2 and glyph_runs[0] == glyph_runs[1]  # the same four glyphs
+    codes = [re.findall("[0-9A-F]{4}", run) for run in re.findall(r"\[<([0-9A-F]+)>\] TJ", ops)]
+    assert len(codes) == 2 and codes[0][-1] != codes[1][-1]
+    # Both codes show the same glyph, which the CID-to-glyph map gives.
+    (font,) = pdf_tools.fonts(reader)
+    to_glyph = cid_to_glyph(font[1])
+    assert to_glyph[int(codes[0][-1], 16)] == to_glyph[int(codes[1][-1], 16)]
+    assert to_glyph[int(codes[0][0], 16)] == int(codes[0][0], 16)  # other codes are glyph ids
 
 
 def embedded_font(font_file):

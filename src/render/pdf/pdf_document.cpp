@@ -61,7 +61,12 @@ void append_bounds(std::string& out, const Bounds& b) {
     out += ']';
 }
 
-void append_hex_glyph(std::string& out, std::uint16_t g) {
+// The most glyphs one text array holds: readers limit arrays (pypdf
+// refuses long ones; the classic limit is 8,191 entries), and each glyph
+// may add an adjustment entry.
+constexpr std::size_t kLongestTextArray = 1000;
+
+void append_hex_code(std::string& out, std::uint16_t g) {
     constexpr char kHex[] = "0123456789ABCDEF";
     out += kHex[g >> 12];
     out += kHex[(g >> 8) & 15];
@@ -297,19 +302,18 @@ void Document::draw_glyphs(float x, float y, std::uint32_t font, float size,
     if (glyphs.empty()) return;
     EmbeddedFont& embedded = fonts_.at(font);
 
-    // The Unicode map gives each glyph one text. A glyph standing for other
-    // text here (a ligature or a fallback glyph used for another character
-    // elsewhere, a glyph sharing its characters with the one before) gets
-    // the run's text as replacement text for extraction.
-    bool mapped = true;
+    // Each glyph is shown with a code whose Unicode map entry is its own
+    // text; where the glyphs cannot give the run's text, the run carries it
+    // as replacement text.
+    const GlyphTexts texts = glyph_texts(
+        text, glyphs, [&](char32_t c) { return embedded.nominal_glyph(c); });
+    bool mapped = !texts.needs_replacement;
+    codes_.clear();
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        const GlyphPlacement& g = glyphs[i];
-        const bool continues = i > 0 && g.text_begin == glyphs[i - 1].text_begin &&
-                               g.text_end == glyphs[i - 1].text_end;
-        std::string_view own;
-        if (!continues && g.text_begin < g.text_end && g.text_end <= text.size())
-            own = text.substr(g.text_begin, g.text_end - g.text_begin);
-        if (!embedded.use_glyph(g.glyph, own)) mapped = false;
+        const std::optional<std::uint16_t> code =
+            embedded.use_glyph(glyphs[i].glyph, texts.texts[i]);
+        if (!code) mapped = false;
+        codes_.push_back(code.value_or(glyphs[i].glyph));
     }
 
     if (in_replacement_) mapped = true;  // the enclosing span gives the text
@@ -330,9 +334,9 @@ void Document::draw_glyphs(float x, float y, std::uint32_t font, float size,
     double pen = 0.0;
     std::size_t i = 0;
     while (i < glyphs.size()) {
-        // One segment per baseline: a text matrix, then one TJ whose
-        // adjustments carry every glyph from where the previous glyph's
-        // width leaves it to its own position.
+        // One segment per baseline, and per kLongestTextArray glyphs: a
+        // text matrix, then one TJ whose adjustments carry every glyph from
+        // where the previous glyph's width leaves it to its own position.
         const double baseline = glyphs[i].y_offset;
         const double start = pen + glyphs[i].x_offset;
         out += "1 0 0 -1 ";
@@ -342,7 +346,8 @@ void Document::draw_glyphs(float x, float y, std::uint32_t font, float size,
         out += " Tm\n[<";
         double at = start;  // where the text position stands, in ems
         bool first = true;
-        while (i < glyphs.size() && glyphs[i].y_offset == baseline) {
+        const std::size_t segment_end = std::min(glyphs.size(), i + kLongestTextArray);
+        while (i < segment_end && glyphs[i].y_offset == baseline) {
             const GlyphPlacement& g = glyphs[i];
             const double wanted = pen + g.x_offset;
             if (!first) {
@@ -354,7 +359,7 @@ void Document::draw_glyphs(float x, float y, std::uint32_t font, float size,
                     out += '<';
                 }
             }
-            append_hex_glyph(out, g.glyph);
+            append_hex_code(out, codes_[i]);
             at = wanted + embedded.width(g.glyph) / 1000.0;
             pen += g.x_advance;
             first = false;

@@ -16,6 +16,7 @@
 #include "color.hpp"
 #include "path.hpp"
 #include "pdf_font.hpp"
+#include "pdf_glyph_text.hpp"
 #include "pdf_objects.hpp"
 #include "result.hpp"
 #include "scene.hpp"
@@ -33,14 +34,6 @@ struct StrokeStyle {
     LineCap cap = LineCap::Butt;
     LineJoin join = LineJoin::Miter;
     std::vector<float> dash;  // empty: solid
-};
-
-// One glyph of a run: its id, the bytes of the run's text it stands for,
-// and its advance and offsets in ems (y up).
-struct GlyphPlacement {
-    std::uint16_t glyph = 0;
-    std::uint32_t text_begin = 0, text_end = 0;
-    double x_advance = 0, x_offset = 0, y_offset = 0;
 };
 
 // A 2D affine matrix (a, b, c, d, e, f) in the scene's meaning.
@@ -88,8 +81,10 @@ public:
     void end_replacement_text();
 
     // Glyphs from (x, y) in the font at `size` points, filled with `color`.
-    // Where the font's Unicode map cannot give the run's text (a glyph that
-    // stands for other text elsewhere), the run extracts as `text`.
+    // Each glyph extracts as its own piece of `text` through the font's
+    // Unicode map; where the glyphs cannot give the run's text (right to
+    // left, clusters, .notdef, a glyph that stands for other text elsewhere
+    // in a font whose codes are its glyph ids), the run extracts as `text`.
     void draw_glyphs(float x, float y, std::uint32_t font, float size, std::string_view text,
                      std::span<const GlyphPlacement> glyphs, Color color);
 
@@ -140,6 +135,7 @@ private:
     std::vector<std::uint32_t> font_numbers_;
     std::vector<std::uint32_t> images_;  // object numbers of /I{n}
     std::vector<std::uint32_t> forms_;   // object numbers of /X{n}
+    std::vector<std::uint16_t> codes_;   // of the run being drawn
     std::optional<std::string> figure_alt_;
     bool in_replacement_ = false;
     bool has_metadata_ = false;

@@ -9,6 +9,7 @@
 #include "font_table.hpp"
 #include "pdf_number.hpp"
 #include "pdf_string.hpp"
+#include "pdf_to_unicode.hpp"
 
 namespace corvanth::pdf {
 
@@ -78,36 +79,6 @@ Bytes subset_font(hb_face_t* face, const std::vector<std::uint16_t>& glyphs, boo
     return bytes;
 }
 
-// A CMap from glyph ids to the UTF-16 text of each mapped glyph.
-std::string to_unicode_cmap(const std::vector<std::pair<std::uint16_t, std::string_view>>& map) {
-    std::string cmap =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo <</Registry (Adobe) /Ordering (UCS) /Supplement 0>> def\n"
-        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    constexpr std::size_t kBlock = 100;  // the most entries one bfchar block may hold
-    constexpr char kHex[] = "0123456789ABCDEF";
-    for (std::size_t start = 0; start < map.size(); start += kBlock) {
-        const std::size_t end = std::min(map.size(), start + kBlock);
-        append_uint(cmap, end - start);
-        cmap += " beginbfchar\n";
-        for (std::size_t i = start; i < end; ++i) {
-            const std::uint16_t g = map[i].first;
-            cmap += '<';
-            cmap += kHex[g >> 12];
-            cmap += kHex[(g >> 8) & 15];
-            cmap += kHex[(g >> 4) & 15];
-            cmap += kHex[g & 15];
-            cmap += "> <";
-            append_utf16_hex(cmap, map[i].second);
-            cmap += ">\n";
-        }
-        cmap += "endbfchar\n";
-    }
-    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-    return cmap;
-}
-
 }  // namespace
 
 std::optional<EmbeddedFont> EmbeddedFont::open(const FontData& font) {
@@ -118,6 +89,9 @@ std::optional<EmbeddedFont> EmbeddedFont::open(const FontData& font) {
     embedded.upem_ = units_per_em(face.get());
     embedded.cff_ = HbTable(face.get(), HB_TAG('C', 'F', 'F', ' ')).present() ||
                     HbTable(face.get(), HB_TAG('C', 'F', 'F', '2')).present();
+    // A TrueType font's codes go through its CID-to-glyph map, so a code
+    // may show any glyph; a CFF font's codes are its glyph ids.
+    embedded.codes_ = GlyphCodes(hb_face_get_glyph_count(face.get()), !embedded.cff_);
     hb_font_t* hb_font = hb_font_create(face.get());
     hb_font_set_scale(hb_font, static_cast<int>(embedded.upem_), static_cast<int>(embedded.upem_));
     embedded.face_ = std::shared_ptr<hb_face_t>(face.release(), hb_face_destroy);
@@ -132,15 +106,14 @@ EmbeddedFont::Glyph& EmbeddedFont::glyph(std::uint16_t id) {
     return it->second;
 }
 
-bool EmbeddedFont::use_glyph(std::uint16_t id, std::string_view text) {
-    Glyph& g = glyph(id);
-    if (text.empty()) return false;  // extraction would give the glyph's own text, or nothing
-    if (!g.has_text) {
-        g.text = text;
-        g.has_text = true;
-        return true;
-    }
-    return g.text == text;
+std::optional<std::uint16_t> EmbeddedFont::use_glyph(std::uint16_t id, std::string_view text) {
+    glyph(id);
+    return codes_.code(id, text);
+}
+
+std::uint32_t EmbeddedFont::nominal_glyph(char32_t c) const {
+    hb_codepoint_t id = 0;
+    return hb_font_get_nominal_glyph(hb_font_.get(), c, &id) ? id : 0;
 }
 
 double EmbeddedFont::width(std::uint16_t id) { return glyph(id).width; }
@@ -214,19 +187,19 @@ Status EmbeddedFont::write(ObjectTable& objects, std::uint32_t number,
     descriptor += ">>";
     const std::uint32_t descriptor_number = objects.add(descriptor);
 
-    // Widths of runs of consecutive glyph ids: "first [w1 w2 ...]".
+    // Widths of runs of consecutive codes: "first [w1 w2 ...]".
     std::string widths = "[";
     std::uint32_t previous = 0x10000;
-    for (const auto& [id, g] : glyphs_) {
-        if (id != previous + 1) {
+    for (const auto& [code, use] : codes_.uses()) {
+        if (code != previous + 1) {
             if (previous != 0x10000) widths += "] ";
-            append_uint(widths, id);
+            append_uint(widths, code);
             widths += " [";
         } else {
             widths += ' ';
         }
-        append_units(widths, g.width);
-        previous = id;
+        append_units(widths, glyphs_.at(use.glyph).width);
+        previous = code;
     }
     if (previous != 0x10000) widths += ']';
     widths += ']';
@@ -240,13 +213,25 @@ Status EmbeddedFont::write(ObjectTable& objects, std::uint32_t number,
     append_ref(cid_font, descriptor_number);
     cid_font += " /W ";
     cid_font += widths;
-    if (!cff_) cid_font += " /CIDToGIDMap /Identity";
+    if (!cff_ && codes_.identity()) {
+        cid_font += " /CIDToGIDMap /Identity";
+    } else if (!cff_) {
+        // Two big-endian bytes of glyph id per code, codes without a use
+        // showing .notdef.
+        Bytes map(2 * (std::size_t(codes_.uses().rbegin()->first) + 1), 0);
+        for (const auto& [code, use] : codes_.uses()) {
+            map[2 * code] = static_cast<std::uint8_t>(use.glyph >> 8);
+            map[2 * code + 1] = static_cast<std::uint8_t>(use.glyph & 0xFF);
+        }
+        cid_font += " /CIDToGIDMap ";
+        append_ref(cid_font, objects.add_stream("", map.data(), map.size()));
+    }
     cid_font += ">>";
     const std::uint32_t cid_number = objects.add(cid_font);
 
     std::vector<std::pair<std::uint16_t, std::string_view>> map;
-    for (const auto& [id, g] : glyphs_)
-        if (g.has_text) map.emplace_back(id, g.text);
+    for (const auto& [code, use] : codes_.uses())
+        if (!use.text.empty()) map.emplace_back(code, use.text);
     const std::string cmap = to_unicode_cmap(map);
     const std::uint32_t cmap_number = objects.add_stream(
         "", reinterpret_cast<const std::uint8_t*>(cmap.data()), cmap.size());

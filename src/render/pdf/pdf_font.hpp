@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "hb_face.hpp"
+#include "pdf_glyph_codes.hpp"
 #include "pdf_objects.hpp"
 #include "result.hpp"
 #include "scene.hpp"
@@ -24,12 +25,16 @@ public:
     // nullopt when the bytes hold no usable face. The bytes are shared, not copied.
     static std::optional<EmbeddedFont> open(const FontData& font);
 
-    // Records a use of `glyph` standing for `text` (empty for a glyph that
-    // shares its text with the glyph before it). Returns true when the
-    // document's Unicode map gives this glyph exactly `text`, so that no
-    // replacement text is needed; the first non-empty text of a glyph is
-    // the one it maps to.
-    bool use_glyph(std::uint16_t glyph, std::string_view text);
+    // Records a use of `glyph` standing for `text` (empty: for nothing) and
+    // returns the character code that shows it, with the font's Unicode map
+    // giving that code exactly `text`; nullopt when no code can (the glyph
+    // stands for other text elsewhere and the font's codes are its glyph
+    // ids): the glyph is then shown with its id as code, and the caller
+    // needs replacement text.
+    std::optional<std::uint16_t> use_glyph(std::uint16_t glyph, std::string_view text);
+
+    // The font's own glyph for a character, 0 when it has none.
+    std::uint32_t nominal_glyph(char32_t c) const;
 
     // The glyph's advance width in thousandths of an em (as written in /W).
     double width(std::uint16_t glyph);
@@ -43,8 +48,6 @@ public:
 
 private:
     struct Glyph {
-        std::string text;
-        bool has_text = false;
         double width = 0;
     };
 
@@ -54,6 +57,7 @@ private:
     double upem_ = 1000;
     bool cff_ = false;
     std::map<std::uint16_t, Glyph> glyphs_;
+    GlyphCodes codes_{0, false};
 
     Glyph& glyph(std::uint16_t id);
 };
