@@ -116,6 +116,9 @@ def test_degenerate_paths_draw_nothing(points):
     (dict(dash=[5.0]), None),                                 # one entry: solid
     (dict(dash=[2.0, -1.0]), None),                           # no reader can follow it: solid
     (dict(dash=[0.0, 0.0]), None),
+    (dict(dash=[1e-30, 1e-30]), None),                        # finer than any device: solid
+    (dict(dash=[0.004, 0.005]), None),                        # a period below 0.01 pt
+    (dict(dash=[0.006, 0.005]), "[0.006 0.005] 0 d"),         # 0.011 pt stays
 ])
 def test_dash_arrays(kwargs, expected):
     scene = cc.Scene(10, 10)
@@ -127,6 +130,20 @@ def test_dash_arrays(kwargs, expected):
     dashes = re.findall(r"\[[^\]]*\] 0 d", ops)
     # The page starts solid, so a solid stroke writes no dash operator.
     assert dashes == ([expected] if expected else []) + ["[1 1] 0 d"]
+
+
+@pytest.mark.parametrize("scale, dash, dashed", [
+    (1000.0, [1e-5, 1e-5], True),    # 0.02 pt on the page
+    (1e-3, [4.0, 4.0], False),       # 0.008 pt on the page
+    (1e-3, [6.0, 6.0], True),        # 0.012 pt
+])
+def test_dash_fineness_is_judged_on_the_page(scale, dash, dashed):
+    scene = cc.Scene(10, 10)
+    scene.begin_group(scale, 0, 0, scale, 0, 0)
+    scene.add_path([(0, 0), (1, 1)], stroke_color=BLACK, dash=dash)
+    scene.end_group()
+    _, reader = export(scene)
+    assert (" 0 d\n" in pdf_tools.content(reader)) == dashed
 
 
 @pytest.mark.parametrize("cap, join, codes", [

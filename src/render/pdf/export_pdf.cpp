@@ -1,5 +1,6 @@
 #include "export_pdf.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <stdexcept>
@@ -24,11 +25,32 @@ std::optional<FillStyle> fill_style(const std::optional<Color>& fill, FillRule r
     return FillStyle{*fill, rule};
 }
 
+// The shortest dash period written, in points on the page: 1/7200 inch, a
+// pixel at 7200 dpi. A finer pattern shows as no dashes on any device, and
+// MuPDF and Ghostscript already draw it solid; poppler instead walks every
+// dash (a period of 1e-5 pt along 100 pt keeps pdftoppm busy for 15 s).
+constexpr double kFinestDashPeriod = 0.01;
+
+// Whether a dash pattern of this total length, under `transform`, repeats
+// more finely than kFinestDashPeriod in every direction on the page: its
+// period times the transform's largest stretch (the larger singular value
+// of its linear part).
+bool finer_than_any_device(double period, const Affine& transform) {
+    const Affine& t = transform;
+    const double squares = t.a * t.a + t.b * t.b + t.c * t.c + t.d * t.d;
+    const double det = t.a * t.d - t.b * t.c;
+    const double stretch =
+        std::sqrt((squares + std::sqrt(std::max(0.0, squares * squares - 4 * det * det))) / 2);
+    return period * stretch < kFinestDashPeriod;
+}
+
 // A stroke as the writer takes it. A width that is not finite and at least
 // 0 strokes nothing; a dash list with fewer than two entries, or one that
 // no PDF reader can follow (a negative or non-finite entry, or nothing but
-// zeros), strokes solid. Other dash lists are written as stored.
-std::optional<StrokeStyle> stroke_style(const std::optional<Stroke>& stroke) {
+// zeros), or one finer than any device shows, strokes solid. Other dash
+// lists are written as stored.
+std::optional<StrokeStyle> stroke_style(const std::optional<Stroke>& stroke,
+                                        const Affine& transform) {
     if (!stroke) return std::nullopt;
     const auto width = static_cast<float>(stroke->width);
     if (!(std::isfinite(width) && width >= 0.0f)) return std::nullopt;
@@ -40,7 +62,8 @@ std::optional<StrokeStyle> stroke_style(const std::optional<Stroke>& stroke) {
             if (!(std::isfinite(entry) && entry >= 0.0f)) valid = false;
             total += entry;
         }
-        if (valid && total > 0.0) style.dash = *stroke->dash;
+        if (valid && total > 0.0 && !finer_than_any_device(total, transform))
+            style.dash = *stroke->dash;
     }
     return style;
 }
@@ -58,7 +81,7 @@ struct Renderer {
 
     void path(const PathNode& node) {
         if (!summarize_path(node.path).drawable()) return;
-        doc.draw_path(node.path, fill_style(node.fill, node.fill_rule), stroke_style(node.stroke));
+        doc.draw_path(node.path, fill_style(node.fill, node.fill_rule), stroke_style(node.stroke, transform));
     }
 
     std::uint32_t font_handle(const FontData& font) {
@@ -151,7 +174,7 @@ struct Renderer {
     void markers(const MarkersNode& node) {
         const PathSummary shape = summarize_path(node.marker);
         if (!shape.drawable()) return;
-        const std::optional<StrokeStyle> stroke = stroke_style(node.stroke);
+        const std::optional<StrokeStyle> stroke = stroke_style(node.stroke, transform);
         const auto place = [&](Point p, auto&& draw) {
             const float at[6] = {1, 0, 0, 1, static_cast<float>(p.x), static_cast<float>(p.y)};
             if (!std::isfinite(at[4]) || !std::isfinite(at[5])) return;
