@@ -667,4 +667,4 @@ def test_math_labels_are_real_text_in_pdf(fontset_name, label, extracted):
         found = words.find(piece, position)
         assert found >= 0, (piece, words)
         position = found + len(piece)
-    pdf_tools.render(document, 72)
+    pdf_tools.check(document)

@@ -65,11 +65,17 @@ def test_size_check(width, height, shown):
     assert str(error.value) == f"figure size must be positive, got {shown} pt"
 
 
-def test_subnormal_width_passes():
-    data = cc.Scene(1e-40, 10.0).to_pdf()
-    reader = pdf_tools.read(data)
+@pytest.mark.parametrize("width, written", [
+    (1e-40, 1e-6),  # subnormal: Ghostscript would read it as 0, so the page is widened
+    (1.2e-38, 1e-6),
+    (2e-6, 2e-6),
+])
+def test_tiny_width_passes(width, written):
+    assert f32(width) > 0
+    data = cc.Scene(width, 10.0).to_pdf()
+    reader = pdf_tools.check(data)
     box = reader.pages[0].mediabox
-    assert f32(float(box.width)) == f32(1e-40) and f32(1e-40) > 0
+    assert f32(float(box.width)) == f32(written)
     assert b"e-" not in data.split(b"/MediaBox", 1)[1][:80]  # no exponent notation
 
 
@@ -396,7 +402,7 @@ def test_image_resampling_rule(source, rect, transform, dpi, expected):
     if transform:
         scene.end_group()
     data = scene.to_pdf(dpi=dpi)
-    reader = pdf_tools.read(data)
+    reader = pdf_tools.check(data)
     ((_, image),) = pdf_tools.xobjects(reader, "/Image")  # opaque: no soft mask
     assert (int(image["/Width"]), int(image["/Height"])) == expected
     # The rule, recomputed: target = dpi/72 px per point unless kept.
@@ -412,8 +418,7 @@ def test_image_pixels_and_soft_mask_are_exact():
     scene = cc.Scene(10, 10)
     scene.add_image(rgba, 3, 2, 1, 2, 3, 2)
     data = scene.to_pdf(dpi=72.0)
-    reader = pdf_tools.read(data)
-    pdf_tools.render(data, 72)
+    reader = pdf_tools.check(data, dpi=72)
     images = dict(pdf_tools.xobjects(reader, "/Image"))
     (colour,) = [im for im in images.values() if "/SMask" in im]
     mask = colour["/SMask"].get_object()
@@ -437,7 +442,9 @@ def test_images_without_a_usable_size_draw_nothing(rect):
 def test_opaque_image_renders_in_place():
     scene = cc.Scene(20, 20)
     scene.add_image(bytes([0, 0, 255, 255]) * 4, 2, 2, 5, 5, 10, 10)
-    px = pdf_tools.render(scene.to_pdf(), 72)
+    data = scene.to_pdf()
+    pdf_tools.check(data)
+    px = pdf_tools.render(data, 72)
     assert np.abs(px[7:13, 7:13] - [0, 0, 255]).max() <= 2
     assert (px[1:4, :] == 255).all() and (px[16:, :] == 255).all()
 
@@ -652,7 +659,7 @@ def test_export_releases_the_interpreter_and_holds_shared_access():
                                     lambda s: s.add_path([(0, 0), (1, 1)], stroke_color=BLACK))
     assert errors == ["Already borrowed"]
     (data,) = results
-    assert pdf_tools.content(pdf_tools.read(data)).count(" Do\n") == xs.size
+    assert pdf_tools.content(pdf_tools.check(data)).count(" Do\n") == xs.size
 
 
 # ---- a whole figure seen by poppler ------------------------------------------------------

@@ -140,6 +140,8 @@ def test_a_line_far_off_the_page_keeps_its_direction_on_it():
     # far end lies a million points away still crosses the page where it should.
     scene = cc.Scene(100, 100)
     scene.add_path([(0, 0), (1e6, 2e6)], stroke_color=BLACK, stroke_width=4)
-    pixels = pdf_tools.render(scene.to_pdf(), 72)
+    data = scene.to_pdf()
+    pdf_tools.check(data)
+    pixels = pdf_tools.render(data, 72)
     assert pixels[80, 40].max() < 128  # on the line y = 2x
     assert pixels[40, 40].min() > 200  # off it (the diagonal a clamped end would give)

@@ -104,7 +104,8 @@ Bounds page_in_user_space(const Matrix& m, float width, float height) {
 }  // namespace
 
 Document::Document(float width, float height)
-    : width_(std::min(width, kLargestPageSide)), height_(std::min(height, kLargestPageSide)) {
+    : width_(std::clamp(width, kSmallestPageSide, kLargestPageSide)),
+      height_(std::clamp(height, kSmallestPageSide, kLargestPageSide)) {
     catalog_ = objects_.reserve();
     pages_ = objects_.reserve();
     page_ = objects_.reserve();

@@ -51,8 +51,9 @@ struct Bounds {
 
 class Document {
 public:
-    // A page of width x height points (finite and above 0); a side above
-    // kLargestPageSide is cut to that bound, the content beyond it dropped.
+    // A page of width x height points (finite and above 0); a side is kept
+    // within kSmallestPageSide and kLargestPageSide (content beyond the
+    // largest is dropped).
     Document(float width, float height);
     ~Document();
     Document(const Document&) = delete;

@@ -23,6 +23,11 @@ inline constexpr float kLargestReal = 1e9f;
 // a margin below the first and leaves every real figure untouched.
 inline constexpr float kLargestPageSide = 200000.0f;
 
+// The smallest page side in points: Ghostscript reads a side near the
+// smallest 32-bit float (about 1e-38) as 0 and refuses the page. A
+// millionth of a point is far from both that and anything visible.
+inline constexpr float kSmallestPageSide = 1e-6f;
+
 // Finite values only: callers never hand a PDF a non-finite number (nodes
 // with non-finite geometry draw nothing). So that the file stays
 // well-formed whatever slips through, a non-finite value writes 0 and a
