@@ -42,13 +42,16 @@ Layout sans_glyph_box(const EngineFaces& faces, char32_t c, int alphabet, float 
         case kItalic: italic = true; break;
         case kRoman: italic = faces.italic; break;
         case kBold: bold = true, italic = false; break;
-        case kBoldItalic: bold = true, italic = true; break;
+        case kBoldItalic:
+        case kBoldSymbol: bold = true, italic = true; break;
         default: to_symbol_or_math = true; break;
     }
     if (!to_symbol_or_math) {
         std::optional<bool> upright_or_italic;  // set when the body face draws it
         if (is_math_letter(c)) {
-            const bool slanted_alphabet = alphabet == kDefault || alphabet == kItalic;
+            // \boldsymbol slants what the default alphabet slants.
+            const bool slanted_alphabet =
+                alphabet == kDefault || alphabet == kItalic || alphabet == kBoldSymbol;
             upright_or_italic = slanted_alphabet ? (is_latin(c) || is_greek_lower(c)) : italic;
         } else if (is_digit(c) || is_body_symbol(c)) {
             upright_or_italic = false;

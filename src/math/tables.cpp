@@ -8,23 +8,14 @@
 #include <span>
 #include <stdexcept>
 
+#include "extension_tables.hpp"
 #include "table_data.hpp"
 
 namespace corvanth::math {
 
 namespace {
 
-using table_data::name_of;
-
-// The entry with exactly this name, or null. The parser asks once per
-// command, so this stays a binary search over the sorted table.
-template <class Entry, std::size_t N>
-const Entry* find_by_name(const std::array<Entry, N>& table, std::string_view name) {
-    const auto it = std::lower_bound(table.begin(), table.end(), name,
-                                     [](const Entry& e, std::string_view n) { return name_of(e) < n; });
-    if (it == table.end() || name_of(*it) != name) return nullptr;
-    return &*it;
-}
+using table_data::find_by_name;
 
 struct Exception {
     char32_t letter;
@@ -175,6 +166,7 @@ std::optional<char32_t> script_exc(char32_t c) { return find_exception(kScriptEx
 std::optional<char32_t> fraktur_exc(char32_t c) { return find_exception(kFrakturExceptions, c); }
 
 char32_t styled_char(char32_t c, int alphabet) {
+    if (alphabet == kBoldSymbol) return bold_symbol_char(c);
     if (alphabet < 0 || alphabet >= static_cast<int>(kAlphabetRanges.size())) return c;
     const AlphabetRanges& r = kAlphabetRanges[static_cast<std::size_t>(alphabet)];
     if (const auto styled = find_exception(r.exceptions, c)) return *styled;
