@@ -379,14 +379,13 @@ def test_mathring(face):
     w, ymin, ymax = glyph_metrics(draws[0])
     h = max(0.0, ymax)
     ring = draws[1]
-    assert ring["stroke"] == "#000000" and ring["width"] == approx(max(0.7, 0.055 * S), abs=1e-3)
+    assert ring["stroke"] == "#000000" and ring["width"] == approx(max(0.5, 0.045 * S), abs=1e-3)
     x0, y0, x1, y1 = path_box(ring)
     assert (x0 + x1) / 2 == approx(w / 2, abs=2e-3)
-    # Inside the accent zone: from 0.05 em above the base to 0.16 em higher.
-    mid = Y - h - 0.05 * S - 0.08 * S
-    assert (y0 + y1) / 2 == approx(mid, abs=2e-3)
-    assert y1 - y0 + ring["width"] == approx(0.16 * S, abs=2e-3)
-    assert measure(r"$\mathring{x}$") == approx((w, h + 0.21 * S, max(0.0, -ymin)), rel=1e-5)
+    # From 0.05 em above the base to 0.24 em higher, the stroke included.
+    assert (y0 + y1) / 2 == approx(Y - h - 0.05 * S - 0.12 * S, abs=2e-3)
+    assert y1 - y0 + ring["width"] == approx(0.24 * S, abs=2e-3)
+    assert measure(r"$\mathring{x}$") == approx((w, h + 0.29 * S, max(0.0, -ymin)), rel=1e-5)
 
 
 # --- colour -------------------------------------------------------------------

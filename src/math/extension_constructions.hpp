@@ -16,7 +16,7 @@ namespace corvanth::math {
 // its depth, as thick as the under-bar rule, and the extra descender below.
 Layout make_underline(const EngineFaces& faces, Layout&& base, float size);
 
-// \mathring: a small stroked ring in the zone the other accents use.
+// \mathring: a stroked ring above the base, 0.24 of the size tall.
 Layout make_ring_accent(Layout&& base, float size);
 
 // \substack: rows centred on the widest, the lower-limit gap between one
