@@ -176,6 +176,14 @@ def test_escaped_braces_are_open_and_close(face):
     assert pos(draws[1])[0] == approx(equals + THICK * S, abs=2e-3)
 
 
+def test_escaped_dollar_reaches_the_parser_after_a_backslash(face):
+    # A doubled backslash does not protect a dollar: the math segment holds
+    # a backslash and a dollar, the escaped-dollar command.
+    label = r"$a\\$b$"
+    assert unknown(label) == []
+    assert [t["text"] for t in texts(draw_math(label))][1] == "$"
+
+
 # --- spaces -------------------------------------------------------------------
 
 @pytest.mark.parametrize("command, em", [
@@ -194,7 +202,7 @@ def test_hspace_in_ex_is_the_x_height_of_the_math_face(face):
     assert measure(r"$x\hspace{2ex}x$")[0] == approx(measure("$xx$")[0] + 2 * x_height, rel=1e-5)
 
 
-@pytest.mark.parametrize("length", ["3cm", "", "em", "1 2", "x"])
+@pytest.mark.parametrize("length", ["3cm", "", "em", "1 2", "x", "9" * 50])
 def test_hspace_with_an_unknown_length_is_no_space_and_reported(face, length):
     label = r"$x\hspace{%s}x$" % length
     assert measure(label) == measure("$xx$")

@@ -51,9 +51,10 @@ std::optional<float> parse_length(std::u32string_view written, const LengthUnits
     else if (unit == U"pt") factor = 1;
     else if (unit == U"mu") factor = units.em / 18;
     else return std::nullopt;
-    const float length = float(sign * value * factor);
-    if (!std::isfinite(length)) return std::nullopt;
-    return length;
+    // A number too long for a float is not a length; a size that is not a
+    // number gives a length that is not one either, as for the other spaces.
+    if (!std::isfinite(float(value))) return std::nullopt;
+    return float(sign * value * factor);
 }
 
 }  // namespace corvanth::math

@@ -366,8 +366,9 @@ Item Engine::delimited(std::size_t& next, std::size_t end, const ParseContext& c
     std::vector<Item> items = parse_items(content_start, content_end, context);
     const std::optional<float> target = grow_middle_delimiters(faces_, items, context.size);
     Layout content = assemble(std::move(items), context.size, context.level);
-    Layout group = target ? make_delim_to(faces_, std::move(content), left, right, context.size, *target)
-                          : make_delim(faces_, std::move(content), left, right, context.size);
+    Layout group =
+        target ? make_delim_to(faces_, std::move(content), left, right, context.size, *target)
+               : make_delim(faces_, std::move(content), left, right, context.size);
     return Item{std::move(group), false, kLimitsUnset, AtomClass::Inner};
 }
 
