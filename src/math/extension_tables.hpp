@@ -18,6 +18,11 @@ std::optional<float> find_extension_space(std::string_view name);
 // \rm \it \bf \sf \tt \cal: the alphabet they switch to for the rest of the group.
 std::optional<int> find_font_switch(std::string_view name);
 
+// The alphabet code of \boldsymbol. It is no code of the documented
+// alphabets, which styled_char leaves alone: the glyph boxes map it with
+// bold_symbol_char.
+inline constexpr int kBoldSymbol = 64;
+
 // \boldsymbol: Latin letters bold italic, lowercase and variant Greek bold
 // italic, capital Greek bold upright (capitals stay upright in math, as
 // without the command), digits bold; everything else unchanged, as \mathbf.

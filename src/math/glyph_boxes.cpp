@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "extension_tables.hpp"
 #include "shaping.hpp"
 #include "utf8.hpp"
 #include "vmetrics.hpp"
@@ -107,7 +108,10 @@ std::optional<Layout> plain_glyph_box(const MathFont& face, char32_t c, bool ita
 }
 
 Layout styled_glyph_box(const EngineFaces& faces, char32_t c, int alphabet, float size) {
-    if (faces.stix) return math_glyph_box(faces, styled_char(c, alphabet), size);
+    if (faces.stix) {
+        const char32_t styled = alphabet == kBoldSymbol ? bold_symbol_char(c) : styled_char(c, alphabet);
+        return math_glyph_box(faces, styled, size);
+    }
     return sans_glyph_box(faces, c, alphabet, size);
 }
 

@@ -8,7 +8,6 @@
 #include <span>
 #include <stdexcept>
 
-#include "extension_tables.hpp"
 #include "table_data.hpp"
 
 namespace corvanth::math {
@@ -166,7 +165,6 @@ std::optional<char32_t> script_exc(char32_t c) { return find_exception(kScriptEx
 std::optional<char32_t> fraktur_exc(char32_t c) { return find_exception(kFrakturExceptions, c); }
 
 char32_t styled_char(char32_t c, int alphabet) {
-    if (alphabet == kBoldSymbol) return bold_symbol_char(c);
     if (alphabet < 0 || alphabet >= static_cast<int>(kAlphabetRanges.size())) return c;
     const AlphabetRanges& r = kAlphabetRanges[static_cast<std::size_t>(alphabet)];
     if (const auto styled = find_exception(r.exceptions, c)) return *styled;

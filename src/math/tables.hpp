@@ -18,9 +18,6 @@ enum class AtomClass : std::uint8_t { Ord = 0, Op = 1, Bin = 2, Rel = 3, Open = 
 enum Alphabet : int {
     kDefault = 0, kRoman = 1, kBold = 2, kItalic = 3, kBoldItalic = 4, kDoubleStruck = 5,
     kScript = 6, kFraktur = 7, kSansSerif = 8, kSansSerifBold = 9, kMonospace = 10,
-    // An extension beyond the documented codes: \boldsymbol's bold italic
-    // letters and Greek (extension_tables.hpp).
-    kBoldSymbol = 11,
 };
 
 // Limits of an item: 0 \nolimits, 1 \limits, 2 not specified.
