@@ -36,7 +36,7 @@ LABELS = [
     r"$\rm d\it x\ {\bf v}\ {\sf A}\ {\tt code}\ {\cal L}\quad \boldsymbol{x\alpha\Gamma 1}\ x\alpha\Gamma 1$",
     r"$\underline{abc}\ \overset{def}{=}\ \underset{x\to 0}{\lim}\ a \stackrel{!}{=} b\ \mathring{u}\ \AA$",
     r"$\sum_{\substack{0<i<m\\0<j<n}} P_{ij}\ \genfrac{}{}{0}{}{n}{k}\ \genfrac{[}{]}{1pt}{}{a}{b}\ \genfrac{}{}{}{2}{1}{2}$",
-    r"$\left\{ x \middle/ \frac{x^2}{2} < 1 \right\}\ \|v\| = \vert x\vert\ a\backslash b\ f\/(x)$",
+    r"$\left\{ x \middle/ \frac{x^2}{2} < 1 \right\}\ \|v\| = \vert x\vert\ \Vert A\Vert\ a\backslash b\ f\/(x)$",
     r"$a\thinspace b\enspace c\>d\hspace{1em}e\hspace{6pt}f\quad \color{#d62728}red\ {\color{#1f77b4}blue}\ red$",
     r"$\{1,2\}\ 50\%\ \#3\ a\_b\ \&\ \imath\jmath\ A\Cap B\ A\Cup B\ a\barwedge b\ a\dotplus b$",
     r"$x\doteqdot y\ f\leftharpoonup g\ f\rightharpoonup g\ a\leqslant b\ p\implies q\ A\twoheadrightarrow B$",
