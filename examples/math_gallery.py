@@ -1,6 +1,8 @@
 """A page of math labels in both math font sets: scripts, fractions,
 radicals, big operators, delimiters, matrices, cases, accents, colour,
-Greek and styled alphabets. Writes math_gallery.png, .svg and .pdf."""
+Greek and styled alphabets, and the extension vocabulary (font switches,
+boldsymbol, underline, overset, substack, genfrac, middle, color, spaces
+and more symbol names). Writes math_gallery.png, .svg and .pdf."""
 
 import sys
 
@@ -30,6 +32,14 @@ LABELS = [
     r"$\text{mean } \bar{x} = \frac{1}{N}\sum x_i$ and $\operatorname{Var}(x)$",
     r"Cost: \$5 per $\mathrm{m}^2$, $T \approx 300\,\mathrm{K}$",
     r"$\nabla \times \vec{B} = \mu_0 \vec{J} + \mu_0\epsilon_0 \frac{\partial \vec{E}}{\partial t}$",
+    # The extension vocabulary: commands of other TeX-like tools.
+    r"$\rm d\it x\ {\bf v}\ {\sf A}\ {\tt code}\ {\cal L}\quad \boldsymbol{x\alpha\Gamma 1}\ x\alpha\Gamma 1$",
+    r"$\underline{abc}\ \overset{def}{=}\ \underset{x\to 0}{\lim}\ a \stackrel{!}{=} b\ \mathring{u}\ \AA$",
+    r"$\sum_{\substack{0<i<m\\0<j<n}} P_{ij}\ \genfrac{}{}{0}{}{n}{k}\ \genfrac{[}{]}{1pt}{}{a}{b}\ \genfrac{}{}{}{2}{1}{2}$",
+    r"$\left\{ x \middle/ \frac{x^2}{2} < 1 \right\}\ \|v\| = \vert x\vert\ \Vert A\Vert\ a\backslash b\ f\/(x)$",
+    r"$a\thinspace b\enspace c\>d\hspace{1em}e\hspace{6pt}f\quad \color{#d62728}red\ {\color{#1f77b4}blue}\ red$",
+    r"$\{1,2\}\ 50\%\ \#3\ a\_b\ \&\ \imath\jmath\ A\Cap B\ A\Cup B\ a\barwedge b\ a\dotplus b$",
+    r"$x\doteqdot y\ f\leftharpoonup g\ f\rightharpoonup g\ a\leqslant b\ p\implies q\ A\twoheadrightarrow B$",
 ]
 
 SIZE = 13.0

@@ -445,7 +445,7 @@ def test_parser_edge_cases(stix):
 
 
 @pytest.mark.parametrize("label, unknown, shown", [
-    (r"$\{x$", ["{"], ["{", "x"]),
+    (r"$\@x$", ["@"], ["@", "x"]),
     (r"$\sfrac{1}{2}$", ["sfrac"], ["s", "f", "r", "a", "c", "1", "2"]),
     ("$x\\", [""], ["x"]),                   # a backslash at the very end
     (r"$\end{x}$", ["end"], ["e", "n", "d", "x"]),
@@ -459,9 +459,9 @@ def test_unknown_commands_are_drawn_as_their_letters(stix, label, unknown, shown
 
 def test_unknown_commands_in_order_with_duplicates():
     scene = cc.Scene(1, 1)
-    assert scene.math_unknown_commands(r"$\color{x} \color$ and $\bar{y}\middle$", S) == \
-        ["color", "color", "middle"]
-    assert scene.math_unknown_commands(r"\color no dollar", S) == []
+    assert scene.math_unknown_commands(r"$\sfrac{x} \sfrac$ and $\bar{y}\xleftarrow$", S) == \
+        ["sfrac", "sfrac", "xleftarrow"]
+    assert scene.math_unknown_commands(r"\sfrac no dollar", S) == []
 
 
 def test_right_outside_left_and_limits_on_an_empty_list(stix):

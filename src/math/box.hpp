@@ -57,6 +57,9 @@ struct Item {
     bool is_space = false;
     std::uint8_t limits = kLimitsUnset;
     AtomClass atom_class = AtomClass::Ord;
+    // A \middle delimiter: its character, so the \left ... \right around it
+    // can grow it; 0 for every other item.
+    char32_t middle = 0;
 };
 
 // Maximum and minimum of metrics that ignore a NaN operand (exact: a float

@@ -17,6 +17,10 @@ namespace corvanth::math {
 // rule: true for \frac, false for \binom (which also gets parentheses).
 Layout make_fraction(const EngineFaces& faces, Layout&& numerator, Layout&& denominator,
                      float size, bool rule);
+// The stack of a fraction without delimiters: a rule of the given thickness,
+// or none (and the binomial's gaps) without one.
+Layout make_stacked_fraction(const EngineFaces& faces, Layout&& numerator, Layout&& denominator,
+                             float size, std::optional<float> rule_thickness);
 
 Layout make_radical(const EngineFaces& faces, Layout&& radicand, std::optional<Layout> index,
                     float size);
@@ -29,6 +33,10 @@ Layout stretchy_delim(const EngineFaces& faces, char32_t delimiter, float size, 
 // A missing delimiter draws nothing and adds no gap.
 Layout make_delim(const EngineFaces& faces, Layout&& content, std::optional<char32_t> left,
                   std::optional<char32_t> right, float size);
+// The same with the delimiters' target height given (\middle sizes the pair
+// from the content without its middle delimiters).
+Layout make_delim_to(const EngineFaces& faces, Layout&& content, std::optional<char32_t> left,
+                     std::optional<char32_t> right, float size, float target);
 
 // name: "hat", "check", "tilde", "acute", "grave", "breve", "bar", "vec",
 // "dot", "ddot", "widehat", "widetilde" or "overline".

@@ -7,11 +7,22 @@ namespace corvanth::math {
 
 Layout make_fraction(const EngineFaces& faces, Layout&& numerator, Layout&& denominator,
                      float size, bool rule) {
+    std::optional<float> thickness;
+    if (rule) thickness = faces.math->constants(size).fraction_rule_thickness;
+    Layout stack = make_stacked_fraction(faces, std::move(numerator), std::move(denominator), size,
+                                         thickness);
+    if (rule) return stack;
+    return make_delim(faces, std::move(stack), U'(', U')', size);
+}
+
+Layout make_stacked_fraction(const EngineFaces& faces, Layout&& numerator, Layout&& denominator,
+                             float size, std::optional<float> rule_thickness) {
     const MathConstants k = faces.math->constants(size);
     const float axis = k.axis_height;
+    const bool rule = rule_thickness.has_value();
     float half = 0, gap_num = 0.05f * size, gap_den = 0.05f * size;
     if (rule) {
-        half = k.fraction_rule_thickness / 2;
+        half = *rule_thickness / 2;
         gap_num = k.fraction_numerator_gap_min;
         gap_den = k.fraction_denominator_gap_min;
     }
@@ -35,9 +46,8 @@ Layout make_fraction(const EngineFaces& faces, Layout&& numerator, Layout&& deno
         // the padding short of each side.
         out.draws.push_back(fill_draw(
             rect_path(0.25f * pad, -axis - half, wide + 2 * pad - 0.25f * pad, half - axis)));
-        return out;
     }
-    return make_delim(faces, std::move(out), U'(', U')', size);
+    return out;
 }
 
 }  // namespace corvanth::math

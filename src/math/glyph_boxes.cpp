@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "extension_tables.hpp"
 #include "shaping.hpp"
 #include "utf8.hpp"
 #include "vmetrics.hpp"
@@ -42,13 +43,16 @@ Layout sans_glyph_box(const EngineFaces& faces, char32_t c, int alphabet, float 
         case kItalic: italic = true; break;
         case kRoman: italic = faces.italic; break;
         case kBold: bold = true, italic = false; break;
-        case kBoldItalic: bold = true, italic = true; break;
+        case kBoldItalic:
+        case kBoldSymbol: bold = true, italic = true; break;
         default: to_symbol_or_math = true; break;
     }
     if (!to_symbol_or_math) {
         std::optional<bool> upright_or_italic;  // set when the body face draws it
         if (is_math_letter(c)) {
-            const bool slanted_alphabet = alphabet == kDefault || alphabet == kItalic;
+            // \boldsymbol slants what the default alphabet slants.
+            const bool slanted_alphabet =
+                alphabet == kDefault || alphabet == kItalic || alphabet == kBoldSymbol;
             upright_or_italic = slanted_alphabet ? (is_latin(c) || is_greek_lower(c)) : italic;
         } else if (is_digit(c) || is_body_symbol(c)) {
             upright_or_italic = false;
@@ -104,7 +108,10 @@ std::optional<Layout> plain_glyph_box(const MathFont& face, char32_t c, bool ita
 }
 
 Layout styled_glyph_box(const EngineFaces& faces, char32_t c, int alphabet, float size) {
-    if (faces.stix) return math_glyph_box(faces, styled_char(c, alphabet), size);
+    if (faces.stix) {
+        const char32_t styled = alphabet == kBoldSymbol ? bold_symbol_char(c) : styled_char(c, alphabet);
+        return math_glyph_box(faces, styled, size);
+    }
     return sans_glyph_box(faces, c, alphabet, size);
 }
 

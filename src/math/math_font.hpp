@@ -53,6 +53,9 @@ struct MathConstants {
     float radical_kern_before_degree = 0;
     float radical_kern_after_degree = 0;
     float radical_degree_bottom_raise = 0.6f;  // radicalDegreeBottomRaisePercent / 100
+    float underbar_vertical_gap = 0;
+    float underbar_rule_thickness = 0;
+    float underbar_extra_descender = 0;
 };
 
 class MathFont {

@@ -87,6 +87,12 @@ Layout make_delim(const EngineFaces& faces, Layout&& content, std::optional<char
     const float axis = faces.math->constants(size).axis_height;
     const float target =
         2 * max_metric(max_metric(content.height - axis, content.depth + axis), 0.0f);
+    return make_delim_to(faces, std::move(content), left, right, size, target);
+}
+
+Layout make_delim_to(const EngineFaces& faces, Layout&& content, std::optional<char32_t> left,
+                     std::optional<char32_t> right, float size, float target) {
+    const float axis = faces.math->constants(size).axis_height;
     Layout out;
     float pen = 0;
     if (left) {

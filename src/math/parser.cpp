@@ -145,6 +145,7 @@ std::vector<Item> Engine::parse_items(std::size_t start, std::size_t end, ParseC
         return items;
     }
     ++nesting_;
+    std::vector<ColourSwitch> colours;
     std::size_t p = start;
     while (p < end) {
         const char32_t c = chars_[p];
@@ -166,6 +167,8 @@ std::vector<Item> Engine::parse_items(std::size_t start, std::size_t end, ParseC
             } else if (text == "textstyle" || text == "scriptstyle" || text == "scriptscriptstyle") {
                 context.display = false;
                 p = name.next;
+            } else if (declaration(text, p, end, items, context, colours)) {
+                // p is past the declaration and its argument.
             } else {
                 std::size_t next = name.next;
                 if (std::optional<Item> item = parse_command(p, end, context, next))
@@ -181,6 +184,7 @@ std::vector<Item> Engine::parse_items(std::size_t start, std::size_t end, ParseC
             ++p;
         }
     }
+    if (!colours.empty()) apply_colour_switches(items, colours);
     --nesting_;
     return items;
 }
@@ -286,6 +290,7 @@ std::optional<Item> Engine::parse_command(std::size_t backslash, std::size_t end
     if (text == "textcolor" || text == "colorbox")
         return colored(text == "colorbox", next, end, context);
     if (text == "begin") return environment(next, end, context);
+    if (std::optional<Item> item; extension_command(text, next, end, context, item)) return item;
     return unknown(text, size);
 }
 
@@ -358,9 +363,13 @@ Item Engine::delimited(std::size_t& next, std::size_t end, const ParseContext& c
         }
         p = name.next - 1;
     }
-    Layout content = parse_box(content_start, content_end, context);
-    return Item{make_delim(faces_, std::move(content), left, right, context.size), false,
-                kLimitsUnset, AtomClass::Inner};
+    std::vector<Item> items = parse_items(content_start, content_end, context);
+    const std::optional<float> target = grow_middle_delimiters(faces_, items, context.size);
+    Layout content = assemble(std::move(items), context.size, context.level);
+    Layout group =
+        target ? make_delim_to(faces_, std::move(content), left, right, context.size, *target)
+               : make_delim(faces_, std::move(content), left, right, context.size);
+    return Item{std::move(group), false, kLimitsUnset, AtomClass::Inner};
 }
 
 Item Engine::colored(bool box, std::size_t& next, std::size_t end, const ParseContext& context) {
@@ -401,14 +410,26 @@ Item Engine::environment(std::size_t& next, std::size_t end, const ParseContext&
         p = after - 1;
     }
 
-    // Rows and cells: '&' and "\\" separate outside braces; any other
-    // command name is skipped whole, so an escaped '&' stays in its cell.
     std::vector<std::vector<Layout>> rows;
-    std::vector<Layout> row;
-    std::size_t cell_start = body_start;
+    for (const std::vector<Range>& cells : split_rows(body_start, body_end, true)) {
+        std::vector<Layout> row;
+        for (const Range& cell : cells) row.push_back(parse_box(cell, context));
+        rows.push_back(std::move(row));
+    }
+    return Item{make_environment(faces_, std::move(rows), name, context.size), false, kLimitsUnset,
+                AtomClass::Inner};
+}
+
+std::vector<std::vector<Engine::Range>> Engine::split_rows(std::size_t start, std::size_t end,
+                                                           bool columns) const {
+    // Any command name other than the row break is skipped whole, so an
+    // escaped '&' stays in its cell.
+    std::vector<std::vector<Range>> rows;
+    std::vector<Range> row;
+    std::size_t cell_start = start;
     int braces = 0;
-    std::size_t p = body_start;
-    while (p < body_end) {
+    std::size_t p = start;
+    while (p < end) {
         const char32_t c = chars_[p];
         if (c == U'{') {
             ++braces;
@@ -417,9 +438,9 @@ Item Engine::environment(std::size_t& next, std::size_t end, const ParseContext&
             if (braces > 0) --braces;
             ++p;
         } else if (c == U'\\') {
-            const bool row_break = braces == 0 && p + 1 < body_end && chars_[p + 1] == U'\\';
+            const bool row_break = braces == 0 && p + 1 < end && chars_[p + 1] == U'\\';
             if (row_break) {
-                row.push_back(parse_box(cell_start, p, context));
+                row.push_back(Range{cell_start, p, p});
                 rows.push_back(std::move(row));
                 row.clear();
                 p += 2;
@@ -427,22 +448,21 @@ Item Engine::environment(std::size_t& next, std::size_t end, const ParseContext&
             } else {
                 p = read_command(p).next;
             }
-        } else if (c == U'&' && braces == 0) {
-            row.push_back(parse_box(cell_start, p, context));
+        } else if (c == U'&' && braces == 0 && columns) {
+            row.push_back(Range{cell_start, p, p});
             ++p;
             cell_start = p;
         } else {
             ++p;
         }
     }
-    const std::size_t rest = std::min(cell_start, body_end);
-    const bool only_spaces = skip_spaces(rest, body_end) >= body_end;
+    const std::size_t rest = std::min(cell_start, end);
+    const bool only_spaces = skip_spaces(rest, end) >= end;
     if (!(only_spaces && row.empty())) {
-        row.push_back(parse_box(rest, body_end, context));
+        row.push_back(Range{rest, end, end});
         rows.push_back(std::move(row));
     }
-    return Item{make_environment(faces_, std::move(rows), name, context.size), false, kLimitsUnset,
-                AtomClass::Inner};
+    return rows;
 }
 
 }  // namespace corvanth::math

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "box.hpp"
+#include "extension_constructions.hpp"
 #include "faces.hpp"
 
 namespace corvanth::math {
@@ -66,6 +67,26 @@ private:
     Item delimited(std::size_t& next, std::size_t end, const ParseContext& context);
     Item colored(bool box, std::size_t& next, std::size_t end, const ParseContext& context);
     Item environment(std::size_t& next, std::size_t end, const ParseContext& context);
+    // The cells of chars[start, end), row by row: outside braces "\\" ends a
+    // row and, with `columns`, '&' ends a cell; other commands are skipped
+    // whole. A trailing row break adds no empty row.
+    std::vector<std::vector<Range>> split_rows(std::size_t start, std::size_t end, bool columns) const;
+
+    // The extension vocabulary (parser_extension.cpp). `declaration` handles
+    // the names that act on the rest of the list (font switches, \color) or
+    // on its last item (\/); true when the name was one, with p moved past
+    // it. `extension_command` handles the other new names, tried after every
+    // documented one: true when the name was one, with its item if it has one.
+    bool declaration(std::string_view name, std::size_t& p, std::size_t end, std::vector<Item>& items,
+                     ParseContext& context, std::vector<ColourSwitch>& colours);
+    bool extension_command(std::string_view name, std::size_t& next, std::size_t end,
+                           const ParseContext& context, std::optional<Item>& item);
+    Item stacked(std::string_view name, std::size_t& next, std::size_t end, const ParseContext& context);
+    Item general_fraction(std::size_t& next, std::size_t end, const ParseContext& context);
+    Item space_item(float width) const;
+    std::u32string_view raw(const Range& range) const;
+    // The x-height for lengths in ex: the ink top of the math face's x.
+    float x_height(float size) const;
 
     std::string_view name_text(const Name& name);
     std::string utf8(std::size_t start, std::size_t end) const;

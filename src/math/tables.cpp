@@ -14,17 +14,7 @@ namespace corvanth::math {
 
 namespace {
 
-using table_data::name_of;
-
-// The entry with exactly this name, or null. The parser asks once per
-// command, so this stays a binary search over the sorted table.
-template <class Entry, std::size_t N>
-const Entry* find_by_name(const std::array<Entry, N>& table, std::string_view name) {
-    const auto it = std::lower_bound(table.begin(), table.end(), name,
-                                     [](const Entry& e, std::string_view n) { return name_of(e) < n; });
-    if (it == table.end() || name_of(*it) != name) return nullptr;
-    return &*it;
-}
+using table_data::find_by_name;
 
 struct Exception {
     char32_t letter;
