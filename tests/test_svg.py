@@ -129,9 +129,6 @@ def test_worked_example_line_by_line():
     (3000000.0005, "3000000.001"),
     (1e20, "100000000000000000000.000"),
     (-12.3456, "-12.346"),
-    (math.nan, "NaN"),
-    (math.inf, "inf"),
-    (-math.inf, "-inf"),
 ])
 def test_f3_table(value, text):
     assert path_d([(value, 1.0)]) == f"M{text} 1.000"
@@ -210,16 +207,23 @@ def test_stroke_caps_and_joins(cap, join, attributes):
 
 
 @pytest.mark.parametrize("dash, text", [
-    ([3, 1, 2], "3.000,1.000,2.000"),   # odd count: written as stored
-    ([-1, 0.5], "-1.000,0.500"),
+    ([3, 1, 2], "3.000,1.000,2.000"),   # odd count: written as stored (readers repeat it)
     ([0.1, 0.2], "0.100,0.200"),       # stored as 32-bit floats
-    ([0, 0], "0.000,0.000"),
+    ([0, 2], "0.000,2.000"),
+    # Lists no reader can follow stroke solid, as in the raster and the PDF.
+    ([-1, 0.5], None),
+    ([4, -2], None),
+    ([0, 0], None),
+    ([math.inf, 1], None),
+    ([math.nan, 1], None),
+    ([5], None),
 ])
-def test_dash_arrays_as_stored(dash, text):
+def test_dash_arrays(dash, text):
     scene = cc.Scene(10, 10)
     scene.add_path([(0, 0), (5, 5)], stroke_color=BLACK, dash=dash)
     (path,) = elements(to_svg(scene), "path")
     assert path.get("stroke-dasharray") == text
+    assert path.get("stroke") == "#000000"
 
 
 def test_quad_and_cubic_commands():
@@ -232,13 +236,49 @@ def test_quad_and_cubic_commands():
     assert d.count("C") == 4 and d.endswith(" Z")
 
 
-def test_non_finite_coordinates_are_spelled_out():
+def _non_finite_path(scene):
+    scene.add_path([(1, 1), (math.nan, 4), (5, 5)], stroke_color=BLACK, fill_color=BLACK)
+
+
+def _infinite_path(scene):
+    scene.add_path([(1, 1), (math.inf, 4)], stroke_color=BLACK)
+
+
+def _text_at_nan(scene):
+    scene.add_text(math.nan, 5, "x", 8)
+
+
+def _image_at_inf(scene):
+    scene.add_image(np.zeros((2, 2, 4), np.uint8).tobytes(), 2, 2, 0, 0, math.inf, 5)
+
+
+def _group_with_nan_matrix(scene):
+    scene.begin_group(math.nan, 0, 0, 1, 0, 0)
+    scene.add_path([(0, 0), (5, 5)], stroke_color=BLACK)
+    scene.end_group()
+
+
+@pytest.mark.parametrize("add", [_non_finite_path, _infinite_path, _text_at_nan, _image_at_inf,
+                                 _group_with_nan_matrix])
+def test_nodes_with_non_finite_geometry_write_nothing(add):
+    # NaN and inf are not SVG numbers: readers draw a path up to the bad
+    # vertex or text at x = 0, where the raster and the PDF draw nothing.
     scene = cc.Scene(10, 10)
-    scene.add_path([(math.nan, math.inf), (-math.inf, 1)], stroke_color=BLACK,
-                   stroke_width=math.nan)
+    add(scene)
+    scene.add_path([(0, 0), (1, 1)], stroke_color=(1, 2, 3, 255))  # a finite neighbour stays
+    document = to_svg(scene)
+    assert "NaN" not in document and "inf" not in document
+    assert [p.get("stroke") for p in elements(document, "path")] == ["#010203"]
+    assert not elements(document, "text") and not elements(document, "image")
+    assert not elements(document, "g")
+
+
+@pytest.mark.parametrize("width", [math.nan, -1.0, math.inf])
+def test_stroke_width_readers_cannot_take_strokes_nothing(width):
+    scene = cc.Scene(10, 10)
+    scene.add_path([(0, 0), (5, 5)], stroke_color=BLACK, stroke_width=width)
     (path,) = elements(to_svg(scene), "path")
-    assert path.get("d") == "MNaN inf L-inf 1.000"
-    assert path.get("stroke-width") == "NaN"
+    assert path.get("stroke") == "none" and path.get("stroke-width") is None
 
 
 # ---- groups and definitions ----------------------------------------------------

@@ -12,6 +12,7 @@
 #include "embedded_size.hpp"
 #include "pdf_number.hpp"
 #include "pdf_path.hpp"
+#include "stroke_rules.hpp"
 
 namespace corvanth::pdf {
 
@@ -24,24 +25,16 @@ std::optional<FillStyle> fill_style(const std::optional<Color>& fill, FillRule r
     return FillStyle{*fill, rule};
 }
 
-// A stroke as the writer takes it. A width that is not finite and at least
-// 0 strokes nothing; a dash list with fewer than two entries, or one that
-// no PDF reader can follow (a negative or non-finite entry, or nothing but
-// zeros), strokes solid. Other dash lists are written as stored.
+// A stroke as the writer takes it. A width that is not finite and above 0
+// strokes nothing (readers would draw width 0 as a one-pixel hairline); a
+// dash list no reader can follow strokes solid. Other dash lists are
+// written as stored.
 std::optional<StrokeStyle> stroke_style(const std::optional<Stroke>& stroke) {
     if (!stroke) return std::nullopt;
     const auto width = static_cast<float>(stroke->width);
-    if (!(std::isfinite(width) && width >= 0.0f)) return std::nullopt;
+    if (!finite_positive(width)) return std::nullopt;
     StrokeStyle style{stroke->color, width, stroke->cap, stroke->join, {}};
-    if (stroke->dash && stroke->dash->size() >= 2) {
-        double total = 0.0;
-        bool valid = true;
-        for (const float entry : *stroke->dash) {
-            if (!(std::isfinite(entry) && entry >= 0.0f)) valid = false;
-            total += entry;
-        }
-        if (valid && total > 0.0) style.dash = *stroke->dash;
-    }
+    if (stroke->dash && followable_dash(*stroke->dash)) style.dash = *stroke->dash;
     return style;
 }
 
@@ -160,12 +153,18 @@ struct Renderer {
             doc.pop();
         };
         if (node.colors) {
+            // Each point's colour takes the place of the fill, or of the
+            // stroke's colour for open shapes (which are never filled).
             const std::size_t count = std::min(node.colors->size(), node.points.size());
-            for (std::size_t i = 0; i < count; ++i)
-                place(node.points[i], [&] {
-                    doc.draw_path(node.marker, FillStyle{(*node.colors)[i], node.fill_rule},
-                                  stroke);
-                });
+            for (std::size_t i = 0; i < count; ++i) {
+                const Color own = (*node.colors)[i];
+                std::optional<FillStyle> fill;
+                std::optional<StrokeStyle> own_stroke = stroke;
+                if (!node.colors_stroke && node.fill) fill = FillStyle{own, node.fill_rule};
+                if (node.colors_stroke && own_stroke) own_stroke->color = own;
+                if (!fill && !own_stroke) continue;
+                place(node.points[i], [&] { doc.draw_path(node.marker, fill, own_stroke); });
+            }
             return;
         }
         const std::optional<FillStyle> fill = fill_style(node.fill, node.fill_rule);
@@ -202,8 +201,7 @@ struct Renderer {
             ++pushes;
         }
         if (group.opacity < 1.0f) {
-            const float opacity = group.opacity >= 0.0f ? group.opacity : 1.0f;
-            doc.push_opacity(opacity);
+            doc.push_opacity(std::max(group.opacity, 0.0f));  // below 0 hides the group
             ++pushes;
         }
         return pushes;
