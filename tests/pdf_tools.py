@@ -1,5 +1,6 @@
 """Reading PDF documents back with independent tools: qpdf's structural
-check, pypdf's object model, poppler's pdftotext and pdftoppm."""
+check, pypdf's object model, poppler's pdftotext, pdftoppm and pdfinfo, and
+MuPDF's mutool."""
 
 import io
 import os
@@ -57,6 +58,36 @@ def render(data, dpi):
     assert result.stderr == b"", result.stderr
     (png,) = produced
     return np.asarray(Image.open(io.BytesIO(png)).convert("RGB")).astype(float)
+
+
+def render_mupdf(data, dpi):
+    """MuPDF's rendering at dpi as float RGB (on white); it must print nothing."""
+    env = dict(os.environ)
+    env.pop("LD_PRELOAD", None)
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "doc.pdf")
+        out = os.path.join(tmp, "out.png")
+        with open(path, "wb") as f:
+            f.write(data)
+        result = subprocess.run(["mutool", "draw", "-q", "-r", str(dpi), "-c", "rgb", "-o", out,
+                                 path, "1"], capture_output=True, env=env)
+        assert result.returncode == 0, result.stderr
+        # Debian's MuPDF is built without colour management and says so on
+        # every run; any other message is about the document.
+        messages = result.stderr.replace(b"warning: ICC support is not available\n", b"")
+        assert messages == b"", messages
+        png = open(out, "rb").read()
+    return np.asarray(Image.open(io.BytesIO(png)).convert("RGB")).astype(float)
+
+
+READERS = {"pdftoppm": render, "mutool": render_mupdf}
+
+
+def structure_report(data):
+    """pdfinfo -struct's output and messages, as one text."""
+    result, _ = _run(["pdfinfo", "-struct"], data, output=False)
+    assert result.returncode == 0, result.stderr
+    return result.stdout.decode() + result.stderr.decode()
 
 
 def check(data):

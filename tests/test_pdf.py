@@ -402,7 +402,7 @@ def test_coloured_markers_draw_as_many_as_there_are_colours():
 # ---- groups ------------------------------------------------------------------------
 
 @pytest.mark.parametrize("opacity, pixel, group_alpha", [
-    (-0.5, (255, 0, 0), 1.0),   # negative counts as 1
+    (-0.5, (255, 255, 255), 0.0),  # negative hides the group, as in the PNG and the SVG
     (0.0, (255, 255, 255), 0.0),  # kept: an invisible group
     (0.5, (255, 128, 128), 0.5),
     (1.0, (255, 0, 0), None),    # nothing pushed
@@ -485,8 +485,18 @@ def test_tagged_document(kwargs, alt, title):
     assert root["/MarkInfo"]["/Marked"] is True or root["/MarkInfo"]["/Marked"] == True  # noqa: E712
     assert root["/Lang"] == "en"
     tree = root["/StructTreeRoot"]
-    (figure,) = [k.get_object() for k in tree["/K"]]
+    # A grouping element at the root (readers warn about a Figure there),
+    # holding the one Figure.
+    (document,) = [k.get_object() for k in tree["/K"]]
+    assert document["/S"] == "/Document" and document["/P"].get_object() == tree
+    (figure,) = [k.get_object() for k in document["/K"]]
+    assert figure["/P"].get_object() == document
     assert figure["/S"] == "/Figure" and figure["/Alt"] == alt and figure["/K"] == 0
+    (parents,) = [tree["/ParentTree"]["/Nums"][1]]
+    assert [p.get_object() for p in parents] == [figure]
+    report = pdf_tools.structure_report(data)
+    assert "Warning" not in report and "wrong type" not in report, report
+    assert re.search(r"Document\s+Figure", report), report
     assert figure["/Pg"].get_object() == reader.pages[0].get_object()
     assert reader.pages[0]["/StructParents"] == 0
     assert reader.metadata.producer == "corvanth"
@@ -622,11 +632,12 @@ def png_pixels(scene, dpi):
     return np.asarray(Image.open(io.BytesIO(scene.to_png(dpi))).convert("RGB")).astype(float)
 
 
-def test_poppler_rendering_matches_the_png_export():
+@pytest.mark.parametrize("reader", sorted(pdf_tools.READERS))
+def test_reader_rendering_matches_the_png_export(reader):
     scene = demo_scene()
     ours = png_pixels(scene, 100)
     data, _ = export(scene)
-    theirs = pdf_tools.render(data, 100)
+    theirs = pdf_tools.READERS[reader](data, 100)
     h, w = min(ours.shape[0], theirs.shape[0]), min(ours.shape[1], theirs.shape[1])
     # What remains is anti-aliasing and poppler's glyph hinting (measured:
     # a mean of 3.5 levels, text blocks up to 30).
@@ -634,9 +645,10 @@ def test_poppler_rendering_matches_the_png_export():
     assert worst_block_difference(ours, theirs) < 40
 
 
+@pytest.mark.parametrize("reader", sorted(pdf_tools.READERS))
 @pytest.mark.parametrize("kind", KINDS)
-def test_the_comparison_sees_a_dropped_node_kind(kind):
+def test_the_comparison_sees_a_dropped_node_kind(kind, reader):
     ours = png_pixels(demo_scene(), 100)
     data, _ = export(demo_scene(drop=kind))
     # Measured: 61 without the text, 77 to 187 without the other kinds.
-    assert worst_block_difference(ours, pdf_tools.render(data, 100)) > 50
+    assert worst_block_difference(ours, pdf_tools.READERS[reader](data, 100)) > 50
