@@ -203,6 +203,9 @@ void write_markers(SvgWriter& writer, const MarkersNode& node) {
     use += "\" x=\"";
     const std::size_t count =
         node.colors ? std::min(node.points.size(), node.colors->size()) : node.points.size();
+    // Open shapes with an edge colour have neither a fill nor a stroke that
+    // the point colours would paint.
+    const bool paints_point_colors = node.colors && (node.colors_stroke || node.fill);
     std::uint8_t inherited = 255;  // the group's opacity of the paint the points colour
     if (node.colors_stroke && node.stroke) inherited = node.stroke->color.a;
     if (!node.colors_stroke && node.fill) inherited = node.fill->a;
@@ -213,7 +216,8 @@ void write_markers(SvgWriter& writer, const MarkersNode& node) {
         body += "\" y=\"";
         append_f3(body, node.points[i].y);
         body += '"';
-        if (node.colors) append_point_color(body, (*node.colors)[i], node.colors_stroke, inherited);
+        if (paints_point_colors)
+            append_point_color(body, (*node.colors)[i], node.colors_stroke, inherited);
         body += "/>\n";
     }
     body += "</g>\n";
