@@ -131,7 +131,8 @@ def test_dash_arrays(kwargs, expected):
 
 @pytest.mark.parametrize("cap, join, codes", [
     # The page's initial state is butt caps, miter joins, miter limit 10 and
-    # solid lines: only what differs is written.
+    # solid lines: only what differs is written, and the miter limit always
+    # differs (4, as the raster and SVG readers use).
     ("butt", "miter", ""), ("round", "round", "1 J\n1 j\n"),
     ("square", "bevel", "2 J\n2 j\n"), ("butt", "round", "1 j\n"),
 ])
@@ -144,7 +145,50 @@ def test_stroke_state(cap, join, codes):
     _, reader = export(scene)
     ops = drawing_operators(pdf_tools.content(reader))
     # The second path sets nothing: the state is unchanged.
-    assert ops == f"0 0 1 RG\n2.5 w\n{codes}0 0 m\n10 10 l\nS\n0 0 m\n5 10 l\nS\n"
+    assert ops == f"0 0 1 RG\n2.5 w\n{codes}4 M\n0 0 m\n10 10 l\nS\n0 0 m\n5 10 l\nS\n"
+
+
+def test_sharp_miter_corners_are_bevelled_as_in_the_png():
+    # A 20-degree corner's miter is 1 / sin(10 deg) = 5.8 half widths long:
+    # beyond the limit of 4, so bevelled; the tip region past the bevel
+    # stays white in poppler, MuPDF and our own PNG alike.
+    scene = cc.Scene(120, 60)
+    tip = (100.0, 30.0)
+    spread = math.tan(math.radians(10)) * 80
+    scene.add_path([(20, 30 - spread), tip, (20, 30 + spread)], stroke_color=BLACK,
+                   stroke_width=6.0, join="miter")
+    data, _ = export(scene)
+    # The miter would reach 5.8 * 3 = 17 pt past the tip; the bevel ends
+    # about 0.5 pt past it. Pixel column 110 (at 72 dpi) lies between.
+    for px in [pdf_tools.render(data, 72), pdf_tools.render_mupdf(data, 72), png_pixels(scene, 72)]:
+        assert (px[28:33, 108:113] > 200).all()
+        assert (px[29:32, 92:97] < 60).all()  # the corner itself is drawn
+
+
+@pytest.mark.parametrize("width", [0.0, -1.0, math.nan])
+def test_strokes_without_width_draw_nothing(width):
+    # Readers draw width 0 as a one-pixel hairline; the PNG and SVG draw
+    # nothing, and so does the PDF.
+    scene = cc.Scene(20, 20)
+    scene.add_path([(0, 10), (20, 10)], stroke_color=BLACK, stroke_width=width)
+    data, reader = export(scene)
+    assert drawing_operators(pdf_tools.content(reader)) == ""
+    assert (pdf_tools.render(data, 72) == 255).all()
+
+
+@pytest.mark.parametrize("marker", ["+", "x"])
+def test_coloured_open_markers_are_stroked_not_filled(marker):
+    scene = cc.Scene(60, 20)
+    colors = [(255, 0, 0, 255), (0, 0, 255, 255)]
+    scene.add_markers_xform_colored([15.0, 45.0], [10.0, 10.0], 1, 0, 1, 0, marker, 12.0,
+                                    colors, edge_width=3.0)
+    data, reader = export(scene)
+    ops = drawing_operators(pdf_tools.content(reader))
+    assert re.findall(r"(\S+ \S+ \S+) RG\n", ops) == ["1 0 0", "0 0 1"]
+    assert "rg" not in ops and re.search(r"^(f|f\*|B|B\*)$", ops, re.M) is None
+    assert ops.count("\nS\n") == 2 and "1 J\n1 j\n" in ops and "3 w\n" in ops
+    for px in [pdf_tools.render(data, 72), pdf_tools.render_mupdf(data, 72)]:
+        assert tuple(px[10, 15]) == (255, 0, 0) and tuple(px[10, 45]) == (0, 0, 255)
 
 
 def test_one_graphics_state_per_alpha_pair_reused():

@@ -21,7 +21,7 @@ struct Document::State {
     float width = 1.0f;
     LineCap cap = LineCap::Butt;
     LineJoin join = LineJoin::Miter;
-    float miter = kMiterLimit;
+    float miter = 10.0f;  // the initial miter limit of a PDF graphics state
     std::vector<float> dash;
     float fill_alpha = 1.0f, stroke_alpha = 1.0f;
     bool fill_known = false, stroke_known = false, width_known = false, cap_known = false,
