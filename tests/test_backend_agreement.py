@@ -27,11 +27,15 @@ import pdf_tools
 DPI = 144
 PAGE = (240.0, 160.0)
 BLACK = (0, 0, 0, 255)
+# The share of pixels more than 64 levels off that anti-aliasing alone may
+# leave (measured: 0.105 % with poppler, which draws one more row and column
+# of an image, none with librsvg); the smallest visible node, or a miter
+# drawn as a spike, is over 0.4 %.
 # poppler snaps the edges of axis-aligned strokes to whole pixels (its
 # stroke adjustment): at this dpi the scenes put such edges on pixel
 # boundaries (whole points, widths of whole points), so that anti-aliasing
 # is all that differs.
-BOUND = 0.003
+BOUND = 0.0025
 FAR = 64
 
 
@@ -62,11 +66,11 @@ def dash_no_reader_follows(scene):
 
 
 def sharp_miter(scene):
-    # A 20-degree corner: its miter (5.8 half widths) is past the limit of 4
-    # in every backend, so it is bevelled, not a long spike.
-    spread = math.tan(math.radians(10)) * 40
-    scene.add_path([(180, 20 - spread), (220, 20), (180, 20 + spread)],
-                   stroke_color=(140, 86, 75, 255), stroke_width=5.0, join="miter")
+    # A 12-degree corner: its miter (9.6 half widths) is past the limit of 4
+    # in every backend, so it is bevelled, not a spike 38 pt long.
+    spread = math.tan(math.radians(6)) * 25
+    scene.add_path([(175, 40 - spread), (200, 40), (175, 40 + spread)],
+                   stroke_color=(140, 86, 75, 255), stroke_width=8.0, join="miter")
 
 
 def coloured_plus(scene):
