@@ -145,10 +145,17 @@ def open_shape_fill(scene):
                                     edge_color=(0, 0, 0, 0))
 
 
+def zero_area_fill(scene):
+    # A fill of a lone segment and of a path doubling back on itself: some
+    # readers paint such fills as hairlines.
+    scene.add_path([(5, 152), (235, 8)], fill_color=BLACK)
+    scene.add_path([(5, 76), (235, 76), (120, 76)], fill_color=BLACK, close=True)
+
+
 VISIBLE = [filled_shape, even_odd_ring, odd_dash, dash_no_reader_follows, sharp_miter,
            coloured_plus, coloured_cross, many_circles, coloured_squares, image, clipped_group,
            transformed_group]
-INVISIBLE = [zero_width_stroke, hidden_group, non_finite_path, open_shape_fill]
+INVISIBLE = [zero_width_stroke, hidden_group, non_finite_path, open_shape_fill, zero_area_fill]
 
 
 def build(nodes):

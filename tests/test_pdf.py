@@ -176,6 +176,30 @@ def test_strokes_without_width_draw_nothing(width):
     assert (pdf_tools.render(data, 72) == 255).all()
 
 
+@pytest.mark.parametrize("points, close", [
+    ([(2, 2), (18, 18)], False),                   # a lone segment
+    ([(2, 10), (18, 10), (10, 10)], True),         # doubling back on itself
+    ([(5, 5), (5, 5), (5, 5)], True),              # one point thrice
+])
+def test_fills_that_enclose_no_area_are_not_written(points, close):
+    # poppler and Ghostscript paint such fills as hairlines; the PNG and SVG
+    # readers paint nothing.
+    scene = cc.Scene(20, 20)
+    scene.add_path(points, fill_color=BLACK, close=close)
+    scene.add_path(points, fill_color=BLACK, stroke_color=RED, close=close)
+    data, reader = export(scene)
+    ops = drawing_operators(pdf_tools.content(reader))
+    assert "rg" not in ops and re.search(r"^(f|f\*|B|B\*)$", ops, re.M) is None
+    assert ops.count("\nS\n") == 1
+
+
+def test_a_thin_triangle_is_still_filled():
+    scene = cc.Scene(20, 20)
+    scene.add_path([(2, 10), (18, 10), (10, 10.01)], fill_color=BLACK, close=True)
+    _, reader = export(scene)
+    assert re.search(r"^f$", drawing_operators(pdf_tools.content(reader)), re.M)
+
+
 @pytest.mark.parametrize("marker", ["+", "x"])
 def test_coloured_open_markers_are_stroked_not_filled(marker):
     scene = cc.Scene(60, 20)

@@ -50,8 +50,10 @@ struct Renderer {
     std::vector<GlyphPlacement> placements;
 
     void path(const PathNode& node) {
-        if (!summarize_path(node.path).drawable()) return;
-        doc.draw_path(node.path, fill_style(node.fill, node.fill_rule), stroke_style(node.stroke));
+        const PathSummary shape = summarize_path(node.path);
+        if (!shape.drawable()) return;
+        const std::optional<Color> fill = shape.encloses_area ? node.fill : std::nullopt;
+        doc.draw_path(node.path, fill_style(fill, node.fill_rule), stroke_style(node.stroke));
     }
 
     std::uint32_t font_handle(const FontData& font) {
@@ -160,14 +162,16 @@ struct Renderer {
                 const Color own = (*node.colors)[i];
                 std::optional<FillStyle> fill;
                 std::optional<StrokeStyle> own_stroke = stroke;
-                if (!node.colors_stroke && node.fill) fill = FillStyle{own, node.fill_rule};
+                if (!node.colors_stroke && node.fill && shape.encloses_area)
+                    fill = FillStyle{own, node.fill_rule};
                 if (node.colors_stroke && own_stroke) own_stroke->color = own;
                 if (!fill && !own_stroke) continue;
                 place(node.points[i], [&] { doc.draw_path(node.marker, fill, own_stroke); });
             }
             return;
         }
-        const std::optional<FillStyle> fill = fill_style(node.fill, node.fill_rule);
+        const std::optional<FillStyle> fill =
+            fill_style(shape.encloses_area ? node.fill : std::nullopt, node.fill_rule);
         if (!fill && !stroke) return;
         // The form's box holds the shape and its stroke with the widest miter.
         const float margin = 1.0f + (stroke ? 5.0f * stroke->width : 0.0f);
