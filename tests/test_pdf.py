@@ -470,7 +470,7 @@ def test_coloured_markers_draw_as_many_as_there_are_colours():
 # ---- groups ------------------------------------------------------------------------
 
 @pytest.mark.parametrize("opacity, pixel, group_alpha", [
-    (-0.5, (255, 255, 255), 0.0),  # negative hides the group, as in the PNG and the SVG
+    (-0.5, (255, 255, 255), "hidden"),  # negative hides the group, as in the PNG and the SVG
     (0.0, (255, 255, 255), 0.0),  # kept: an invisible group
     (0.5, (255, 128, 128), 0.5),
     (1.0, (255, 0, 0), None),    # nothing pushed
@@ -482,7 +482,9 @@ def test_group_opacity(opacity, pixel, group_alpha):
     scene.end_group()
     data, reader = export(scene)
     forms = pdf_tools.xobjects(reader, "/Form")
-    if group_alpha is None:
+    if group_alpha == "hidden":
+        assert forms == [] and drawing_operators(pdf_tools.content(reader)) == ""
+    elif group_alpha is None:
         assert forms == []
     else:
         ((name, form),) = forms

@@ -183,8 +183,10 @@ struct Renderer {
     }
 
     // Pushes what the group needs and returns how many items; nullopt when
-    // the group draws nothing (a transform no reader can apply).
+    // the group draws nothing (a transform no reader can apply, or a
+    // negative opacity).
     std::optional<int> enter(const Group& group) {
+        if (group.opacity < 0.0f) return std::nullopt;  // hidden, as in the PNG and the SVG
         int pushes = 0;
         if (!is_identity(group.transform)) {
             const Affine& t = group.transform;
@@ -205,7 +207,7 @@ struct Renderer {
             ++pushes;
         }
         if (group.opacity < 1.0f) {
-            doc.push_opacity(std::max(group.opacity, 0.0f));  // below 0 hides the group
+            doc.push_opacity(group.opacity);
             ++pushes;
         }
         return pushes;
