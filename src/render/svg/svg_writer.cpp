@@ -6,10 +6,10 @@
 
 #include "node_walk.hpp"
 #include "path_data.hpp"
+#include "stroke_rules.hpp"
 #include "svg_escape.hpp"
 #include "svg_image.hpp"
 #include "svg_number.hpp"
-#include "stroke_rules.hpp"
 
 namespace corvanth::svg {
 
