@@ -1,6 +1,6 @@
 """Reading PDF documents back with independent tools: qpdf's structural
-check, pypdf's object model, poppler's pdftotext and pdftoppm, MuPDF's
-mutool and Ghostscript."""
+check, pypdf's object model, poppler's pdftotext, pdftoppm and pdfinfo,
+MuPDF's mutool and Ghostscript."""
 
 import contextlib
 import io
@@ -76,8 +76,10 @@ def _mutool(args, data):
         with open(path, "wb") as f:
             f.write(data)
         out = os.path.join(tmp, "out")
+        env = dict(os.environ)
+        env.pop("LD_PRELOAD", None)  # a sanitizer runtime preloaded for our module is not theirs
         result = subprocess.run(["mutool", *[out if a == "{out}" else a for a in args], path],
-                                capture_output=True)
+                                capture_output=True, env=env)
         assert result.returncode == 0 and result.stderr == b"", result.stderr
         assert result.stdout == b"", result.stdout
         return open(out, "rb").read() if os.path.exists(out) else b""
@@ -92,9 +94,11 @@ def mutool_text(data):
     return "\n".join(line for line in out.decode("utf-8").split("\n") if line)
 
 
-def mutool_render(data, dpi):
-    """MuPDF draws the page at dpi without a message."""
-    _mutool(["draw", "-N", "-q", "-r", str(dpi), "-F", "pnm", "-o", "{out}"], data)
+def render_mupdf(data, dpi):
+    """MuPDF's rendering at dpi as float RGB (on white); it must print nothing."""
+    png = _mutool(["draw", "-N", "-q", "-r", str(dpi), "-c", "rgb", "-F", "png", "-o", "{out}"],
+                  data)
+    return np.asarray(Image.open(io.BytesIO(png)).convert("RGB")).astype(float)
 
 
 def ghostscript_check(data):
@@ -127,12 +131,22 @@ def render(data, dpi):
     return np.asarray(Image.open(io.BytesIO(png)).convert("RGB")).astype(float)
 
 
+READERS = {"pdftoppm": render, "mutool": render_mupdf}
+
+
+def structure_report(data):
+    """pdfinfo -struct's output and messages, as one text."""
+    result, _ = _run(["pdfinfo", "-struct"], data, output=False)
+    assert result.returncode == 0, result.stderr
+    return result.stdout.decode() + result.stderr.decode()
+
+
 def check(data, dpi=36):
     """Every check a document must pass: qpdf, pypdf, and pdftoppm, MuPDF
     and Ghostscript draw it, all without a warning. Returns the pypdf reader."""
     reader = read(data)
     render(data, dpi)
-    mutool_render(data, dpi)
+    render_mupdf(data, dpi)
     ghostscript_check(data)
     return reader
 

@@ -308,23 +308,47 @@ def test_open_markers_are_stroked_at_least_one_wide(width, rows):
 
 
 @pytest.mark.parametrize("count", [10, 64])
-@pytest.mark.parametrize("edge", [None, BLUE])
-def test_colored_open_markers_show_only_their_edge(count, edge):
-    # In the coloured call "+" is filled with the point colours like any
-    # shape; it encloses no area, so only an edge colour makes it visible.
+@pytest.mark.parametrize("marker, edge_width", [("+", 0.5), ("+", 2.0), ("x", 2.0)])
+def test_colored_open_markers_are_stroked_in_each_points_colour(count, marker, edge_width):
+    # As the uniform call strokes them in fill_color, at least 1 wide: a
+    # 0.5 "+" centred on a pixel centre still covers its arm pixels whole, as
+    # a 2-wide one does on a pixel corner; pixels whose centre lies on a 2-wide
+    # diagonal are covered whole too. Each shows its own point's colour;
+    # between the arms stays white.
+    xs, ys = grid(count, origin=15.0 if edge_width == 2.0 else 15.5)
+    colors = palette(count)
+    scene = cc.Scene(175, 175)
+    add(scene, "add_markers_xform_colored", xs, ys, marker=marker, diameter=10.0,
+        colors=colors, edge_width=edge_width)
+    px = pixels(scene)
+    for x, y, color in zip(xs, ys, colors):
+        x, y = int(x), int(y)
+        arm = [(y, x + 3), (y + 3, x)] if marker == "+" else [(y + 2, x + 2), (y - 3, x - 3)]
+        for row, column in arm:
+            assert covered(px, color)[row, column], (marker, color)
+        corner = (y - 4, x + 3) if marker == "+" else (y - 4, x)
+        assert covered(px, WHITE)[corner]
+    assert not covered(px, WHITE).all()
+
+
+@pytest.mark.parametrize("count", [10, 64])
+@pytest.mark.parametrize("marker", ["+", "x"])
+def test_colored_open_markers_with_an_edge_colour_use_it(count, marker):
     xs, ys = grid(count)
     scene = cc.Scene(175, 175)
-    add(scene, "add_markers_xform_colored", xs, ys, marker="+", diameter=10.0,
-        colors=palette(count), edge_color=edge, edge_width=2.0)
+    add(scene, "add_markers_xform_colored", xs, ys, marker=marker, diameter=10.0,
+        colors=palette(count), edge_color=BLUE, edge_width=2.0)
     px = pixels(scene)
-    if edge is None:
-        assert covered(px, WHITE).all()
-    else:
-        hit = covered(px, BLUE)
-        for x, y in zip(xs, ys):
-            x, y = int(x), int(y)
-            assert hit[y - 1:y + 1, x - 5:x + 5].all() and hit[y - 5:y + 5, x - 1:x + 1].all()
-        colored = ~covered(px, WHITE) & ~hit
-        # Only anti-aliased round caps are neither white nor the edge colour,
-        # and they are shades between blue and white.
-        assert (px[colored][:, 2] == 255).all()
+    painted = ~covered(px, WHITE)
+    assert painted.sum() > count * 10
+    # Only blue and its anti-aliased shades towards white: no point colour.
+    assert (px[painted][:, 2] == 255).all()
+
+
+@pytest.mark.parametrize("marker", ["+", "x"])
+def test_colored_open_marker_tiles_match_direct_drawing(marker):
+    style = dict(marker=marker, diameter=9.0, colors=palette(64), edge_width=1.5)
+    tiled, direct = tiled_and_direct(style, grid(64, jitter=np.floor(JITTER * 8) / 8),
+                                     method="add_markers_xform_colored")
+    assert (direct != WHITE).any(axis=-1).sum() > 64 * 4
+    assert np.abs(tiled - direct).max() <= 2

@@ -154,7 +154,8 @@ def test_dash_fineness_is_judged_on_the_page(scale, dash, dashed):
 
 @pytest.mark.parametrize("cap, join, codes", [
     # The page's initial state is butt caps, miter joins, miter limit 10 and
-    # solid lines: only what differs is written.
+    # solid lines: only what differs is written, and the miter limit always
+    # differs (4, as the raster and SVG readers use).
     ("butt", "miter", ""), ("round", "round", "1 J\n1 j\n"),
     ("square", "bevel", "2 J\n2 j\n"), ("butt", "round", "1 j\n"),
 ])
@@ -167,7 +168,74 @@ def test_stroke_state(cap, join, codes):
     _, reader = export(scene)
     ops = drawing_operators(pdf_tools.content(reader))
     # The second path sets nothing: the state is unchanged.
-    assert ops == f"0 0 1 RG\n2.5 w\n{codes}0 0 m\n10 10 l\nS\n0 0 m\n5 10 l\nS\n"
+    assert ops == f"0 0 1 RG\n2.5 w\n{codes}4 M\n0 0 m\n10 10 l\nS\n0 0 m\n5 10 l\nS\n"
+
+
+def test_sharp_miter_corners_are_bevelled_as_in_the_png():
+    # A 20-degree corner's miter is 1 / sin(10 deg) = 5.8 half widths long:
+    # beyond the limit of 4, so bevelled; the tip region past the bevel
+    # stays white in poppler, MuPDF and our own PNG alike.
+    scene = cc.Scene(120, 60)
+    tip = (100.0, 30.0)
+    spread = math.tan(math.radians(10)) * 80
+    scene.add_path([(20, 30 - spread), tip, (20, 30 + spread)], stroke_color=BLACK,
+                   stroke_width=6.0, join="miter")
+    data, _ = export(scene)
+    # The miter would reach 5.8 * 3 = 17 pt past the tip; the bevel ends
+    # about 0.5 pt past it. Pixel column 110 (at 72 dpi) lies between.
+    for px in [pdf_tools.render(data, 72), pdf_tools.render_mupdf(data, 72), png_pixels(scene, 72)]:
+        assert (px[28:33, 108:113] > 200).all()
+        assert (px[29:32, 92:97] < 60).all()  # the corner itself is drawn
+
+
+@pytest.mark.parametrize("width", [0.0, -1.0, math.nan])
+def test_strokes_without_width_draw_nothing(width):
+    # Readers draw width 0 as a one-pixel hairline; the PNG and SVG draw
+    # nothing, and so does the PDF.
+    scene = cc.Scene(20, 20)
+    scene.add_path([(0, 10), (20, 10)], stroke_color=BLACK, stroke_width=width)
+    data, reader = export(scene)
+    assert drawing_operators(pdf_tools.content(reader)) == ""
+    assert (pdf_tools.render(data, 72) == 255).all()
+
+
+@pytest.mark.parametrize("points, close", [
+    ([(2, 2), (18, 18)], False),                   # a lone segment
+    ([(2, 10), (18, 10), (10, 10)], True),         # doubling back on itself
+    ([(5, 5), (5, 5), (5, 5)], True),              # one point thrice
+])
+def test_fills_that_enclose_no_area_are_not_written(points, close):
+    # poppler and Ghostscript paint such fills as hairlines; the PNG and SVG
+    # readers paint nothing.
+    scene = cc.Scene(20, 20)
+    scene.add_path(points, fill_color=BLACK, close=close)
+    scene.add_path(points, fill_color=BLACK, stroke_color=RED, close=close)
+    data, reader = export(scene)
+    ops = drawing_operators(pdf_tools.content(reader))
+    assert "rg" not in ops and re.search(r"^(f|f\*|B|B\*)$", ops, re.M) is None
+    assert ops.count("\nS\n") == 1
+
+
+def test_a_thin_triangle_is_still_filled():
+    scene = cc.Scene(20, 20)
+    scene.add_path([(2, 10), (18, 10), (10, 10.01)], fill_color=BLACK, close=True)
+    _, reader = export(scene)
+    assert re.search(r"^f$", drawing_operators(pdf_tools.content(reader)), re.M)
+
+
+@pytest.mark.parametrize("marker", ["+", "x"])
+def test_coloured_open_markers_are_stroked_not_filled(marker):
+    scene = cc.Scene(60, 20)
+    colors = [(255, 0, 0, 255), (0, 0, 255, 255)]
+    scene.add_markers_xform_colored([15.0, 45.0], [10.0, 10.0], 1, 0, 1, 0, marker, 12.0,
+                                    colors, edge_width=3.0)
+    data, reader = export(scene)
+    ops = drawing_operators(pdf_tools.content(reader))
+    assert re.findall(r"(\S+ \S+ \S+) RG\n", ops) == ["1 0 0", "0 0 1"]
+    assert "rg" not in ops and re.search(r"^(f|f\*|B|B\*)$", ops, re.M) is None
+    assert ops.count("\nS\n") == 2 and "1 J\n1 j\n" in ops and "3 w\n" in ops
+    for px in [pdf_tools.render(data, 72), pdf_tools.render_mupdf(data, 72)]:
+        assert tuple(px[10, 15]) == (255, 0, 0) and tuple(px[10, 45]) == (0, 0, 255)
 
 
 def test_one_graphics_state_per_alpha_pair_reused():
@@ -500,7 +568,7 @@ def test_coloured_markers_draw_as_many_as_there_are_colours():
 # ---- groups ------------------------------------------------------------------------
 
 @pytest.mark.parametrize("opacity, pixel, group_alpha", [
-    (-0.5, (255, 0, 0), 1.0),   # negative counts as 1
+    (-0.5, (255, 255, 255), "hidden"),  # negative hides the group, as in the PNG and the SVG
     (0.0, (255, 255, 255), 0.0),  # kept: an invisible group
     (0.5, (255, 128, 128), 0.5),
     (1.0, (255, 0, 0), None),    # nothing pushed
@@ -512,7 +580,9 @@ def test_group_opacity(opacity, pixel, group_alpha):
     scene.end_group()
     data, reader = export(scene)
     forms = pdf_tools.xobjects(reader, "/Form")
-    if group_alpha is None:
+    if group_alpha == "hidden":
+        assert forms == [] and drawing_operators(pdf_tools.content(reader)) == ""
+    elif group_alpha is None:
         assert forms == []
     else:
         ((name, form),) = forms
@@ -583,8 +653,18 @@ def test_tagged_document(kwargs, alt, title):
     assert root["/MarkInfo"]["/Marked"] is True or root["/MarkInfo"]["/Marked"] == True  # noqa: E712
     assert root["/Lang"] == "en"
     tree = root["/StructTreeRoot"]
-    (figure,) = [k.get_object() for k in tree["/K"]]
+    # A grouping element at the root (readers warn about a Figure there),
+    # holding the one Figure.
+    (document,) = [k.get_object() for k in tree["/K"]]
+    assert document["/S"] == "/Document" and document["/P"].get_object() == tree
+    (figure,) = [k.get_object() for k in document["/K"]]
+    assert figure["/P"].get_object() == document
     assert figure["/S"] == "/Figure" and figure["/Alt"] == alt and figure["/K"] == 0
+    (parents,) = [tree["/ParentTree"]["/Nums"][1]]
+    assert [p.get_object() for p in parents] == [figure]
+    report = pdf_tools.structure_report(data)
+    assert "Warning" not in report and "wrong type" not in report, report
+    assert re.search(r"Document\s+Figure", report), report
     assert figure["/Pg"].get_object() == reader.pages[0].get_object()
     assert reader.pages[0]["/StructParents"] == 0
     assert reader.metadata.producer == "corvanth"
@@ -720,11 +800,12 @@ def png_pixels(scene, dpi):
     return np.asarray(Image.open(io.BytesIO(scene.to_png(dpi))).convert("RGB")).astype(float)
 
 
-def test_poppler_rendering_matches_the_png_export():
+@pytest.mark.parametrize("reader", sorted(pdf_tools.READERS))
+def test_reader_rendering_matches_the_png_export(reader):
     scene = demo_scene()
     ours = png_pixels(scene, 100)
     data, _ = export(scene)
-    theirs = pdf_tools.render(data, 100)
+    theirs = pdf_tools.READERS[reader](data, 100)
     h, w = min(ours.shape[0], theirs.shape[0]), min(ours.shape[1], theirs.shape[1])
     # What remains is anti-aliasing and poppler's glyph hinting (measured:
     # a mean of 3.5 levels, text blocks up to 30).
@@ -732,9 +813,10 @@ def test_poppler_rendering_matches_the_png_export():
     assert worst_block_difference(ours, theirs) < 40
 
 
+@pytest.mark.parametrize("reader", sorted(pdf_tools.READERS))
 @pytest.mark.parametrize("kind", KINDS)
-def test_the_comparison_sees_a_dropped_node_kind(kind):
+def test_the_comparison_sees_a_dropped_node_kind(kind, reader):
     ours = png_pixels(demo_scene(), 100)
     data, _ = export(demo_scene(drop=kind))
     # Measured: 61 without the text, 77 to 187 without the other kinds.
-    assert worst_block_difference(ours, pdf_tools.render(data, 100)) > 50
+    assert worst_block_difference(ours, pdf_tools.READERS[reader](data, 100)) > 50

@@ -96,9 +96,21 @@ def test_dash_pattern_alternates():
     assert (row == expected).all()
 
 
-@pytest.mark.parametrize("dash", [[3, 1, 2], [5], [2, -1], [0, 0], [math.inf, 1], [math.nan, 2]])
+@pytest.mark.parametrize("dash", [[5], [2, -1], [0, 0], [math.inf, 1], [math.nan, 2]])
 def test_unusable_dash_lists_stroke_solid(dash):
     assert dashed_row(dash).all()
+
+
+@pytest.mark.parametrize("dash", [[6, 2, 2], [3, 1, 2]])
+def test_odd_dash_lists_repeat_as_svg_and_pdf_readers_do(dash):
+    # An odd list stands for itself twice: [6, 2, 2] is 6 on, 2 off, 2 on,
+    # 6 off, 2 on, 2 off (period 18), as in every SVG and PDF reader.
+    pattern = dash * 2
+    on = []
+    for i, length in enumerate(pattern):
+        on += [i % 2 == 0] * length
+    expected = np.array([on[x % len(on)] for x in range(64)])
+    assert (dashed_row(dash) == expected).all()
 
 
 @pytest.mark.parametrize("width", [0.0, -2.0, math.nan, math.inf])

@@ -129,9 +129,6 @@ def test_worked_example_line_by_line():
     (3000000.0005, "3000000.001"),
     (1e20, "100000000000000000000.000"),
     (-12.3456, "-12.346"),
-    (math.nan, "NaN"),
-    (math.inf, "inf"),
-    (-math.inf, "-inf"),
 ])
 def test_f3_table(value, text):
     assert path_d([(value, 1.0)]) == f"M{text} 1.000"
@@ -210,16 +207,23 @@ def test_stroke_caps_and_joins(cap, join, attributes):
 
 
 @pytest.mark.parametrize("dash, text", [
-    ([3, 1, 2], "3.000,1.000,2.000"),   # odd count: written as stored
-    ([-1, 0.5], "-1.000,0.500"),
+    ([3, 1, 2], "3.000,1.000,2.000"),   # odd count: written as stored (readers repeat it)
     ([0.1, 0.2], "0.100,0.200"),       # stored as 32-bit floats
-    ([0, 0], "0.000,0.000"),
+    ([0, 2], "0.000,2.000"),
+    # Lists no reader can follow stroke solid, as in the raster and the PDF.
+    ([-1, 0.5], None),
+    ([4, -2], None),
+    ([0, 0], None),
+    ([math.inf, 1], None),
+    ([math.nan, 1], None),
+    ([5], None),
 ])
-def test_dash_arrays_as_stored(dash, text):
+def test_dash_arrays(dash, text):
     scene = cc.Scene(10, 10)
     scene.add_path([(0, 0), (5, 5)], stroke_color=BLACK, dash=dash)
     (path,) = elements(to_svg(scene), "path")
     assert path.get("stroke-dasharray") == text
+    assert path.get("stroke") == "#000000"
 
 
 def test_quad_and_cubic_commands():
@@ -232,13 +236,49 @@ def test_quad_and_cubic_commands():
     assert d.count("C") == 4 and d.endswith(" Z")
 
 
-def test_non_finite_coordinates_are_spelled_out():
+def _non_finite_path(scene):
+    scene.add_path([(1, 1), (math.nan, 4), (5, 5)], stroke_color=BLACK, fill_color=BLACK)
+
+
+def _infinite_path(scene):
+    scene.add_path([(1, 1), (math.inf, 4)], stroke_color=BLACK)
+
+
+def _text_at_nan(scene):
+    scene.add_text(math.nan, 5, "x", 8)
+
+
+def _image_at_inf(scene):
+    scene.add_image(np.zeros((2, 2, 4), np.uint8).tobytes(), 2, 2, 0, 0, math.inf, 5)
+
+
+def _group_with_nan_matrix(scene):
+    scene.begin_group(math.nan, 0, 0, 1, 0, 0)
+    scene.add_path([(0, 0), (5, 5)], stroke_color=BLACK)
+    scene.end_group()
+
+
+@pytest.mark.parametrize("add", [_non_finite_path, _infinite_path, _text_at_nan, _image_at_inf,
+                                 _group_with_nan_matrix])
+def test_nodes_with_non_finite_geometry_write_nothing(add):
+    # NaN and inf are not SVG numbers: readers draw a path up to the bad
+    # vertex or text at x = 0, where the raster and the PDF draw nothing.
     scene = cc.Scene(10, 10)
-    scene.add_path([(math.nan, math.inf), (-math.inf, 1)], stroke_color=BLACK,
-                   stroke_width=math.nan)
+    add(scene)
+    scene.add_path([(0, 0), (1, 1)], stroke_color=(1, 2, 3, 255))  # a finite neighbour stays
+    document = to_svg(scene)
+    assert "NaN" not in document and "inf" not in document
+    assert [p.get("stroke") for p in elements(document, "path")] == ["#010203"]
+    assert not elements(document, "text") and not elements(document, "image")
+    assert not elements(document, "g")
+
+
+@pytest.mark.parametrize("width", [math.nan, -1.0, math.inf])
+def test_stroke_width_readers_cannot_take_strokes_nothing(width):
+    scene = cc.Scene(10, 10)
+    scene.add_path([(0, 0), (5, 5)], stroke_color=BLACK, stroke_width=width)
     (path,) = elements(to_svg(scene), "path")
-    assert path.get("d") == "MNaN inf L-inf 1.000"
-    assert path.get("stroke-width") == "NaN"
+    assert path.get("stroke") == "none" and path.get("stroke-width") is None
 
 
 # ---- groups and definitions ----------------------------------------------------
@@ -323,6 +363,57 @@ def test_deeply_nested_groups():
 def font_faces(document):
     return re.findall(r"@font-face\{font-family:'(CorvanthFont\d+)';src:url\(data:font/ttf;base64,"
                       r"([A-Za-z0-9+/=]*)\) format\('truetype'\);\}\n", document)
+
+
+COLLECTION_PROBE = """
+cc.set_sans_serif(["Probe Collection"])
+scene = cc.Scene(100, 40)
+scene.add_text(0, 10, "bold", 10, (0, 0, 0, 255), "body-bold")
+scene.add_text(0, 30, "regular", 10)
+scene.add_text(0, 35, "again", 10)
+emit(scene.to_svg())
+"""
+
+
+def test_a_face_of_a_collection_is_embedded_as_a_font_of_its_own(tmp_path):
+    # CSS cannot choose a face from a collection (browsers take the first),
+    # so each face is written as a single-face font holding its own tables
+    # whole; the two faces of one file are two fonts.
+    from font_fixtures import LIBERATION, renamed, run_with_fonts, save_collection, write_config
+    from fontTools.ttLib import TTCollection
+    path = save_collection([
+        renamed(LIBERATION["regular"], "Probe Collection", "ProbeCollection-Regular"),
+        renamed(LIBERATION["bold"], "Probe Collection", "ProbeCollection-Bold", "Bold",
+                weight=700)], tmp_path / "fonts" / "probe.ttc")
+    document, _ = run_with_fonts(COLLECTION_PROBE, write_config(tmp_path / "conf",
+                                                                [path.parent]))
+    faces = font_faces(document)
+    assert [name for name, _ in faces] == ["CorvanthFont0", "CorvanthFont1"]
+    families = [t.get("font-family") for t in elements(document, "text")]
+    assert families == ["'CorvanthFont0', sans-serif"] + ["'CorvanthFont1', sans-serif"] * 2
+    collection = TTCollection(str(path))
+    for (_, data), source in zip(faces, [collection.fonts[1], collection.fonts[0]]):
+        raw = base64.b64decode(data)
+        assert raw[:4] == b"\x00\x01\x00\x00"  # a single font, not 'ttcf'
+        words = np.frombuffer(raw + bytes(-len(raw) % 4), ">u4").astype(np.uint64)
+        assert int(words.sum()) % 2**32 == 0xB1B0AFBA  # the whole-file checksum holds
+        font = TTFont(io.BytesIO(raw), checkChecksums=2)  # every table's checksum too
+        assert sorted(font.reader.keys()) == sorted(source.reader.keys())
+        for tag in source.reader.keys():
+            if tag != "head":
+                assert font.reader[tag] == source.reader[tag], tag
+        assert font["head"].unitsPerEm == source["head"].unitsPerEm
+        assert font["name"].getDebugName(6) == source["name"].getDebugName(6)
+
+
+def test_a_font_that_is_not_a_collection_goes_in_whole():
+    scene = cc.Scene(100, 20)
+    scene.add_text(0, 10, "one", 10)
+    ((_, data),) = font_faces(to_svg(scene))
+    body = cc.body_font_bytes()
+    if body[:4] == b"ttcf":
+        pytest.skip("the host's body font is a collection")
+    assert base64.b64decode(data) == body
 
 
 def test_one_font_face_per_font_and_a_second_font():
@@ -452,6 +543,49 @@ def test_coloured_markers_and_open_shapes():
     uses = groups[1].findall(f"{{{SVG_NS}}}use")
     assert [(u.get(XLINK_HREF), u.get("x"), u.get("fill"), u.get("fill-opacity")) for u in uses] == [
         ("#m1", "1.000", "#ff0000", None), ("#m1", "3.000", "#0000ff", None)]
+
+
+def uses_of(group):
+    return group.findall(f"{{{SVG_NS}}}use")
+
+
+@pytest.mark.parametrize("marker", ["+", "x"])
+def test_coloured_open_markers_are_stroked_in_their_colours(marker):
+    # As the uniform call strokes them in fill_color: no fill (the shape
+    # encloses no area), at least 1 wide, round caps and joins, and each
+    # point's colour on its own <use> as the stroke.
+    scene = cc.Scene(100, 100)
+    colours = [(255, 0, 0, 128), (0, 0, 255, 255), (0, 255, 0, 64)]
+    scene.add_markers_xform_colored([1.0, 2.0, 3.0], [1.0, 2.0, 3.0], 1, 0, 1, 0, marker, 4,
+                                    colours, edge_width=0.25)
+    (group,) = elements(to_svg(scene), "g")
+    assert dict(group.attrib) == {
+        "fill": "none", "stroke": "#ff0000", "stroke-width": "1.000", "stroke-opacity": "0.502",
+        "stroke-linecap": "round", "stroke-linejoin": "round"}
+    # An opaque point after a translucent first one says so: it would
+    # otherwise inherit the group's opacity.
+    assert [(u.get("stroke"), u.get("stroke-opacity"), u.get("fill")) for u in uses_of(group)] == [
+        ("#ff0000", "0.502", None), ("#0000ff", "1.000", None), ("#00ff00", "0.251", None)]
+
+
+def test_coloured_open_markers_with_an_edge_colour_use_it():
+    scene = cc.Scene(100, 100)
+    scene.add_markers_xform_colored([1.0, 2.0], [1.0, 2.0], 1, 0, 1, 0, "x", 4,
+                                    [(255, 0, 0, 255), (0, 255, 0, 255)], edge_color=BLACK,
+                                    edge_width=3.0)
+    (group,) = elements(to_svg(scene), "g")
+    assert group.get("fill") == "none" and group.get("stroke") == "#000000"
+    assert group.get("stroke-width") == "3.000"
+    assert all(u.get("stroke") is None and u.get("fill") is None for u in uses_of(group))
+
+
+def test_opaque_point_after_a_translucent_first_keeps_its_opacity():
+    scene = cc.Scene(100, 100)
+    scene.add_markers_xform_colored([1.0, 2.0], [1.0, 2.0], 1, 0, 1, 0, "s", 4,
+                                    [(255, 0, 0, 51), (0, 0, 255, 255)])
+    (group,) = elements(to_svg(scene), "g")
+    assert group.get("fill-opacity") == "0.200"
+    assert [u.get("fill-opacity") for u in uses_of(group)] == ["0.200", "1.000"]
 
 
 def test_many_markers():

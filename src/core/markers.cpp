@@ -51,6 +51,10 @@ inline bool finite_bits(double v) {
     return (std::bit_cast<std::uint64_t>(v) & kExponentBits) != kExponentBits;
 }
 
+// Open strokes are at least 1.0 wide; a NaN width counts as 1.0 (std::max
+// would keep the NaN).
+double open_stroke_width(double edge_width) { return edge_width >= 1.0 ? edge_width : 1.0; }
+
 // Puts the usable points of one mapped block at the front of `points` and
 // returns their number; also(k, j) copies whatever travels with point j of
 // the block to place k. The block is written out whole first; when every
@@ -125,9 +129,8 @@ MarkersNode build_markers_node(std::span<const double> xs, std::span<const doubl
     node.points = usable_points(xs, ys, mapping);
     node.fill_rule = FillRule::NonZero;
     if (is_open_stroke_marker(style.code)) {
-        // A NaN width counts as 1.0; std::max would keep the NaN.
-        const double width = style.edge_width >= 1.0 ? style.edge_width : 1.0;
-        node.stroke = marker_edge(style.edge_color.value_or(fill_color), width);
+        node.stroke = marker_edge(style.edge_color.value_or(fill_color),
+                                  open_stroke_width(style.edge_width));
     } else {
         node.fill = fill_color;
         if (style.edge_color) node.stroke = marker_edge(*style.edge_color, style.edge_width);
@@ -155,9 +158,20 @@ MarkersNode build_colored_markers_node(std::span<const double> xs, std::span<con
         kept_colors.insert(kept_colors.end(), block_colors, block_colors + k);
         next_colors += count;
     });
-    if (!kept_colors.empty()) node.fill = kept_colors.front();
     node.fill_rule = FillRule::NonZero;
-    if (style.edge_color) node.stroke = marker_edge(*style.edge_color, style.edge_width);
+    if (is_open_stroke_marker(style.code)) {
+        // Without an edge colour the node's stroke colour stands for the
+        // first point's, as the fill colour does for filled shapes.
+        const double width = open_stroke_width(style.edge_width);
+        if (style.edge_color)
+            node.stroke = marker_edge(*style.edge_color, width);
+        else if (!kept_colors.empty())
+            node.stroke = marker_edge(kept_colors.front(), width);
+        node.colors_stroke = !style.edge_color;
+    } else {
+        if (!kept_colors.empty()) node.fill = kept_colors.front();
+        if (style.edge_color) node.stroke = marker_edge(*style.edge_color, style.edge_width);
+    }
     node.colors = std::move(kept_colors);
     return node;
 }

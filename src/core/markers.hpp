@@ -37,7 +37,8 @@ MarkersNode build_markers_node(std::span<const double> xs, std::span<const doubl
 
 // One colour per point, dropped together with its point; the first
 // surviving colour is the node's fill, and there is no fill when no point
-// survives. Open-stroke codes get no special paint here.
+// survives. Open-stroke codes are not filled: they are stroked as in the
+// uniform call, each in its point's colour unless an edge colour is given.
 MarkersNode build_colored_markers_node(std::span<const double> xs, std::span<const double> ys,
                                        const DeviceMapping& mapping, const MarkerStyle& style,
                                        std::span<const Color> colors);

@@ -77,6 +77,9 @@ struct MarkersNode {
     FillRule fill_rule = FillRule::NonZero;
     std::optional<Stroke> stroke;
     std::optional<std::vector<Color>> colors;  // one per point when present
+    // The per-point colours paint the stroke instead of the fill: open shapes
+    // ("+", "x") enclose no area, so a fill would show nothing.
+    bool colors_stroke = false;
 };
 
 struct Group;

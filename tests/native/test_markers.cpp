@@ -158,8 +158,36 @@ TEST(MarkersXformColored, ColoursAreDroppedWithTheirPoints) {
     EXPECT_EQ(node.points, (std::vector<Point>{{1, 2}, {2, 3}}));
     ASSERT_TRUE(node.colors.has_value());
     EXPECT_EQ(*node.colors, (std::vector<Color>{{2, 0, 0, 255}, {3, 0, 0, 255}}));
-    EXPECT_EQ(node.fill, (Color{2, 0, 0, 255}));
-    EXPECT_FALSE(node.stroke.has_value());  // "+" gets no special paint here
+    // "+" encloses no area: not filled, but stroked in each point's colour
+    // (the node's stroke colour stands for the first), at least 1 wide.
+    EXPECT_FALSE(node.fill.has_value());
+    ASSERT_TRUE(node.stroke.has_value());
+    EXPECT_EQ(node.stroke->color, (Color{2, 0, 0, 255}));
+    EXPECT_EQ(node.stroke->width, 1.0);
+    EXPECT_EQ(node.stroke->cap, LineCap::Round);
+    EXPECT_EQ(node.stroke->join, LineJoin::Round);
+    EXPECT_TRUE(node.colors_stroke);
+}
+
+TEST(MarkersXformColored, OpenShapesWithAnEdgeColourAreStrokedInIt) {
+    const std::vector<Color> colors{{1, 0, 0, 255}};
+    const Color edge{0, 0, 9, 255};
+    for (const double width : {0.5, 3.0, std::nan("")}) {
+        MarkerStyle style{"x", 6.0, edge, width};
+        const MarkersNode node = build_colored_markers_node(
+            std::vector<double>{1}, std::vector<double>{1}, DeviceMapping{}, style, colors);
+        EXPECT_FALSE(node.fill.has_value());
+        ASSERT_TRUE(node.stroke.has_value());
+        EXPECT_EQ(node.stroke->color, edge);
+        EXPECT_EQ(node.stroke->width, width == 3.0 ? 3.0 : 1.0);
+        EXPECT_FALSE(node.colors_stroke);
+    }
+    // No point survives and no edge colour: nothing to stroke with.
+    MarkerStyle style{"+", 6.0, std::nullopt, 1.0};
+    const MarkersNode empty = build_colored_markers_node(
+        std::vector<double>{std::nan("")}, std::vector<double>{1}, DeviceMapping{}, style, colors);
+    EXPECT_FALSE(empty.fill.has_value());
+    EXPECT_FALSE(empty.stroke.has_value());
 }
 
 // Points are mapped and kept a block at a time; drops at and around the

@@ -67,16 +67,23 @@ TEST(RasterPath, NothingToDraw) {
 }
 
 TEST(Dash, RefusedListsStrokeSolid) {
-    EXPECT_TRUE(valid_dash({3, 1}));
-    EXPECT_TRUE(valid_dash({0, 2}));
+    EXPECT_TRUE(followable_dash({3, 1}));
+    EXPECT_TRUE(followable_dash({0, 2}));
+    EXPECT_TRUE(followable_dash({3, 1, 2}));
     for (const auto& dash : std::vector<std::vector<float>>{
-             {}, {3}, {3, 1, 2}, {2, -1}, {0, 0}, {INFINITY, 1}, {float(kNaN), 1}})
-        EXPECT_FALSE(valid_dash(dash));
+             {}, {3}, {2, -1}, {0, 0}, {INFINITY, 1}, {float(kNaN), 1}})
+        EXPECT_FALSE(followable_dash(dash));
     Stroke stroke;
-    stroke.dash = std::vector<float>{3, 1, 2};
+    stroke.dash = std::vector<float>{2, -1};
     EXPECT_FALSE(to_raster_stroke(stroke).dash);
     stroke.dash = std::vector<float>{3, 1};
     EXPECT_EQ(to_raster_stroke(stroke).dash, (std::vector<double>{3, 1}));
+}
+
+TEST(Dash, OddListRepeatsToAnEvenPattern) {
+    Stroke stroke;
+    stroke.dash = std::vector<float>{6, 2, 2};
+    EXPECT_EQ(to_raster_stroke(stroke).dash, (std::vector<double>{6, 2, 2, 6, 2, 2}));
 }
 
 PathNode path_node(PathData path) {

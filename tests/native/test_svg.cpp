@@ -1,15 +1,18 @@
 // Internal rules of the SVG writer the Python surface cannot reach: base64
-// padding on every tail length, the embedded-size rule at its extremes, and
-// the plain PNG writer's chunk sequence.
+// padding on every tail length, the embedded-size rule at its extremes, the
+// spelling of non-finite numbers and the plain PNG writer's chunk sequence.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base64.hpp"
 #include "png_plain.hpp"
 #include "svg_image.hpp"
+#include "svg_number.hpp"
 
 namespace corvanth {
 namespace {
@@ -52,6 +55,19 @@ TEST(EmbeddedSize, PartExamplesAndExtremes) {
     const auto sliver = embedded_size(10, 10, 1e-300, 1e300, identity, 200);
     ASSERT_TRUE(sliver);
     EXPECT_EQ(*sliver, (PixelSize{1, 16'000'000}));
+}
+
+TEST(F3, NonFiniteValuesAreSpelledOut) {
+    // The writer leaves out nodes with such coordinates; the format still
+    // has a spelling for them.
+    for (const auto& [value, text] : std::vector<std::pair<double, std::string>>{
+             {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+             {std::numeric_limits<double>::infinity(), "inf"},
+             {-std::numeric_limits<double>::infinity(), "-inf"}}) {
+        std::string out;
+        svg::append_f3(out, value);
+        EXPECT_EQ(out, text);
+    }
 }
 
 TEST(PlainPng, OnlyHeaderDataAndEnd) {

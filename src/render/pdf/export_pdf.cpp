@@ -13,6 +13,7 @@
 #include "embedded_size.hpp"
 #include "pdf_number.hpp"
 #include "pdf_path.hpp"
+#include "stroke_rules.hpp"
 
 namespace corvanth::pdf {
 
@@ -44,26 +45,20 @@ bool finer_than_any_device(double period, const Affine& transform) {
     return period * stretch < kFinestDashPeriod;
 }
 
-// A stroke as the writer takes it. A width that is not finite and at least
-// 0 strokes nothing; a dash list with fewer than two entries, or one that
-// no PDF reader can follow (a negative or non-finite entry, or nothing but
-// zeros), or one finer than any device shows, strokes solid. Other dash
-// lists are written as stored.
+// A stroke as the writer takes it. A width that is not finite and above 0
+// strokes nothing (readers would draw width 0 as a one-pixel hairline); a
+// dash list no reader can follow, or one finer than any device shows,
+// strokes solid. Other dash lists are written as stored.
 std::optional<StrokeStyle> stroke_style(const std::optional<Stroke>& stroke,
                                         const Affine& transform) {
     if (!stroke) return std::nullopt;
     const auto width = static_cast<float>(stroke->width);
-    if (!(std::isfinite(width) && width >= 0.0f)) return std::nullopt;
+    if (!finite_positive(width)) return std::nullopt;
     StrokeStyle style{stroke->color, width, stroke->cap, stroke->join, {}};
-    if (stroke->dash && stroke->dash->size() >= 2) {
+    if (stroke->dash && followable_dash(*stroke->dash)) {
         double total = 0.0;
-        bool valid = true;
-        for (const float entry : *stroke->dash) {
-            if (!(std::isfinite(entry) && entry >= 0.0f)) valid = false;
-            total += entry;
-        }
-        if (valid && total > 0.0 && !finer_than_any_device(total, transform))
-            style.dash = *stroke->dash;
+        for (const float entry : *stroke->dash) total += entry;
+        if (!finer_than_any_device(total, transform)) style.dash = *stroke->dash;
     }
     return style;
 }
@@ -80,8 +75,11 @@ struct Renderer {
     std::vector<GlyphPlacement> placements;
 
     void path(const PathNode& node) {
-        if (!summarize_path(node.path).drawable()) return;
-        doc.draw_path(node.path, fill_style(node.fill, node.fill_rule), stroke_style(node.stroke, transform));
+        const PathSummary shape = summarize_path(node.path);
+        if (!shape.drawable()) return;
+        const std::optional<Color> fill = shape.encloses_area ? node.fill : std::nullopt;
+        doc.draw_path(node.path, fill_style(fill, node.fill_rule),
+                      stroke_style(node.stroke, transform));
     }
 
     std::uint32_t font_handle(const FontData& font) {
@@ -183,15 +181,23 @@ struct Renderer {
             doc.pop();
         };
         if (node.colors) {
+            // Each point's colour takes the place of the fill, or of the
+            // stroke's colour for open shapes (which are never filled).
             const std::size_t count = std::min(node.colors->size(), node.points.size());
-            for (std::size_t i = 0; i < count; ++i)
-                place(node.points[i], [&] {
-                    doc.draw_path(node.marker, FillStyle{(*node.colors)[i], node.fill_rule},
-                                  stroke);
-                });
+            for (std::size_t i = 0; i < count; ++i) {
+                const Color own = (*node.colors)[i];
+                std::optional<FillStyle> fill;
+                std::optional<StrokeStyle> own_stroke = stroke;
+                if (!node.colors_stroke && node.fill && shape.encloses_area)
+                    fill = FillStyle{own, node.fill_rule};
+                if (node.colors_stroke && own_stroke) own_stroke->color = own;
+                if (!fill && !own_stroke) continue;
+                place(node.points[i], [&] { doc.draw_path(node.marker, fill, own_stroke); });
+            }
             return;
         }
-        const std::optional<FillStyle> fill = fill_style(node.fill, node.fill_rule);
+        const std::optional<FillStyle> fill =
+            fill_style(shape.encloses_area ? node.fill : std::nullopt, node.fill_rule);
         if (!fill && !stroke) return;
         // The form's box holds the shape and its stroke with the widest miter.
         const float margin = 1.0f + (stroke ? 5.0f * stroke->width : 0.0f);
@@ -203,8 +209,10 @@ struct Renderer {
     }
 
     // Pushes what the group needs and returns how many items; nullopt when
-    // the group draws nothing (a transform no reader can apply).
+    // the group draws nothing (a transform no reader can apply, or a
+    // negative opacity).
     std::optional<int> enter(const Group& group) {
+        if (group.opacity < 0.0f) return std::nullopt;  // hidden, as in the PNG and the SVG
         int pushes = 0;
         if (!is_identity(group.transform)) {
             const Affine& t = group.transform;
@@ -225,8 +233,7 @@ struct Renderer {
             ++pushes;
         }
         if (group.opacity < 1.0f) {
-            const float opacity = group.opacity >= 0.0f ? group.opacity : 1.0f;
-            doc.push_opacity(opacity);
+            doc.push_opacity(group.opacity);
             ++pushes;
         }
         return pushes;

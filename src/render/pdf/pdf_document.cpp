@@ -7,6 +7,7 @@
 #include "pdf_number.hpp"
 #include "pdf_path.hpp"
 #include "pdf_string.hpp"
+#include "stroke_rules.hpp"
 
 namespace corvanth::pdf {
 
@@ -20,7 +21,7 @@ struct Document::State {
     float width = 1.0f;
     LineCap cap = LineCap::Butt;
     LineJoin join = LineJoin::Miter;
-    float miter = 10.0f;
+    float miter = 10.0f;  // the initial miter limit of a PDF graphics state
     std::vector<float> dash;
     float fill_alpha = 1.0f, stroke_alpha = 1.0f;
     bool fill_known = false, stroke_known = false, width_known = false, cap_known = false,
@@ -250,10 +251,11 @@ void Document::set_stroke(const StrokeStyle& stroke) {
         s.join_known = true;
         s.join = stroke.join;
     }
-    if (!s.miter_known || s.miter != 10.0f) {
-        out += "10 M\n";
+    if (!s.miter_known || s.miter != kMiterLimit) {
+        append_real(out, kMiterLimit);
+        out += " M\n";
         s.miter_known = true;
-        s.miter = 10.0f;
+        s.miter = kMiterLimit;
     }
     if (!s.dash_known || s.dash != stroke.dash) {
         out += '[';
@@ -568,17 +570,26 @@ Result<Bytes> Document::finish() {
     std::string catalog = "<</Type /Catalog /Pages ";
     append_ref(catalog, pages_);
     if (figure_alt_) {
+        // Readers expect a grouping element at the root: one Document
+        // holding the Figure.
         const std::uint32_t root = objects_.reserve();
+        const std::uint32_t document = objects_.reserve();
         std::string figure = "<</Type /StructElem /S /Figure /P ";
-        append_ref(figure, root);
+        append_ref(figure, document);
         figure += " /Pg ";
         append_ref(figure, page_);
         figure += " /K 0 /Alt ";
         append_text_string(figure, *figure_alt_);
         figure += ">>";
         const std::uint32_t figure_number = objects_.add(figure);
+        std::string group = "<</Type /StructElem /S /Document /P ";
+        append_ref(group, root);
+        group += " /K [";
+        append_ref(group, figure_number);
+        group += "]>>";
+        objects_.put(document, group);
         std::string tree = "<</Type /StructTreeRoot /K [";
-        append_ref(tree, figure_number);
+        append_ref(tree, document);
         tree += "] /ParentTree <</Nums [0 [";
         append_ref(tree, figure_number);
         tree += "]]>> /ParentTreeNextKey 1>>";

@@ -10,11 +10,27 @@ namespace corvanth::pdf {
 PathSummary summarize_path(const PathData& path) {
     PathSummary s;
     bool first = true;
+    double anchor_x = 0, anchor_y = 0, dir_x = 0, dir_y = 0;  // of the current subpath
+    bool has_dir = false;
+    const auto note_point = [&](double x, double y, bool starts_subpath) {
+        if (starts_subpath) {
+            anchor_x = x;
+            anchor_y = y;
+            has_dir = false;
+        } else if (!has_dir) {
+            dir_x = x - anchor_x;
+            dir_y = y - anchor_y;
+            has_dir = dir_x != 0.0 || dir_y != 0.0;
+        } else if (dir_x * (y - anchor_y) != dir_y * (x - anchor_x)) {
+            s.encloses_area = true;
+        }
+    };
     convert_path(path, [&](PathOp op, const float* p) {
         ++s.ops;
         const int n = op == PathOp::Curve ? 3 : op == PathOp::Close ? 0 : 1;
         for (int k = 0; k < n; ++k) {
             const float x = p[2 * k], y = p[2 * k + 1];
+            note_point(x, y, op == PathOp::Move);
             if (!std::isfinite(x) || !std::isfinite(y)) {
                 s.finite = false;
                 continue;

@@ -114,6 +114,10 @@ struct PathSummary {
     std::size_t ops = 0;
     bool finite = true;
     float min_x = 0, min_y = 0, max_x = 0, max_y = 0;  // of every coordinate written
+    // Some subpath has a point off the line through its first two distinct
+    // points. A path without area (a lone segment, the open "+" marker) is
+    // not filled: readers disagree whether such a fill paints a hairline.
+    bool encloses_area = false;
 
     // At least two operators and only finite coordinates.
     bool drawable() const { return ops >= 2 && finite; }

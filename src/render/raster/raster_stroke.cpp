@@ -4,23 +4,16 @@
 
 namespace corvanth::raster {
 
-bool valid_dash(const std::vector<float>& dash) {
-    if (dash.size() < 2 || dash.size() % 2 != 0) return false;
-    double total = 0.0;
-    for (float v : dash) {
-        if (v < 0.0f) return false;
-        total += v;
-    }
-    return std::isfinite(total) && total > 0.0;
-}
-
 RasterStroke to_raster_stroke(const Stroke& stroke) {
     RasterStroke out;
     out.width = static_cast<float>(stroke.width);
     out.cap = stroke.cap;
     out.join = stroke.join;
-    if (stroke.dash && valid_dash(*stroke.dash))
-        out.dash = std::vector<double>(stroke.dash->begin(), stroke.dash->end());
+    if (stroke.dash && followable_dash(*stroke.dash)) {
+        std::vector<double> dash(stroke.dash->begin(), stroke.dash->end());
+        if (dash.size() % 2 != 0) dash.insert(dash.end(), stroke.dash->begin(), stroke.dash->end());
+        out.dash = std::move(dash);
+    }
     return out;
 }
 

@@ -1,5 +1,5 @@
 // Stroke settings as the rasteriser takes them, with the dash list checked
-// here because cairo would accept lists the renderer strokes solid.
+// and made even here, since the stroker follows even lists only.
 #pragma once
 
 #include <optional>
@@ -7,10 +7,9 @@
 
 #include "affine.hpp"
 #include "scene.hpp"
+#include "stroke_rules.hpp"
 
 namespace corvanth::raster {
-
-constexpr float kMiterLimit = 4.0f;
 
 struct RasterStroke {
     float width = 1.0f;
@@ -19,10 +18,8 @@ struct RasterStroke {
     std::optional<std::vector<double>> dash;  // phase 0
 };
 
-// A dash pattern the rasteriser takes: at least two entries, an even count,
-// none negative, a finite and positive total.
-bool valid_dash(const std::vector<float>& dash);
-
+// The stroke with its dash list checked: a list no reader can follow strokes
+// solid, and an odd list is repeated once to the even pattern it stands for.
 RasterStroke to_raster_stroke(const Stroke& stroke);
 
 // Whether anything can be stroked: a finite, positive width.

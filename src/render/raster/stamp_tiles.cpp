@@ -39,6 +39,7 @@ MarkerPaint marker_paint(const MarkersNode& node) {
     MarkerPaint paint;
     paint.fill = node.fill;
     paint.fill_rule = node.fill_rule;
+    paint.colors_stroke = node.colors_stroke;
     if (node.stroke) paint.stroke = StrokePaint{node.stroke->color, to_raster_stroke(*node.stroke)};
     return paint;
 }
@@ -66,23 +67,28 @@ std::optional<StampTiles> build_stamp_tiles(const RasterPath& shape, const Marke
     tiles.height = static_cast<int>(height);
     tiles.offset_x = -left;
     tiles.offset_y = -top;
-    const std::optional<Color> fill = colored ? std::optional<Color>(kOpaqueWhite) : paint.fill;
-    const bool separate_stroke = colored && paint.stroke;
+    // Coloured tiles carry in white what the point colour tints: the fill,
+    // or for open shapes the stroke (kept in the tinted tile, not apart).
+    const bool tinted_stroke = colored && paint.colors_stroke;
+    std::optional<Color> fill = paint.fill;
+    if (colored) fill = tinted_stroke ? std::nullopt : std::optional<Color>(kOpaqueWhite);
+    std::optional<StrokePaint> stroke = paint.stroke;
+    if (stroke && tinted_stroke) stroke->color = kOpaqueWhite;
+    const bool separate_stroke = colored && !tinted_stroke && stroke;
     for (std::size_t py = 0; py < kStampPhases; ++py) {
         for (std::size_t px = 0; px < kStampPhases; ++px) {
             std::optional<Canvas> tile = Canvas::transparent(tiles.width, tiles.height);
             if (!tile) return std::nullopt;
             const Affine at{t.a, t.b, t.c, t.d, px / 8.0 - left, py / 8.0 - top};
             if (fill) fill_path(*tile, shape, at, *fill, paint.fill_rule, nullptr);
-            if (paint.stroke && !separate_stroke)
-                stroke_path(*tile, shape, at, paint.stroke->color, paint.stroke->stroke, nullptr);
+            if (stroke && !separate_stroke)
+                stroke_path(*tile, shape, at, stroke->color, stroke->stroke, nullptr);
             tiles.fill_tiles.push_back(copy_out(*tile));
             tiles.fill_spans.push_back(row_spans(tiles.fill_tiles.back()));
             if (separate_stroke) {
                 std::optional<Canvas> stroke_tile = Canvas::transparent(tiles.width, tiles.height);
                 if (!stroke_tile) return std::nullopt;
-                stroke_path(*stroke_tile, shape, at, paint.stroke->color, paint.stroke->stroke,
-                            nullptr);
+                stroke_path(*stroke_tile, shape, at, stroke->color, stroke->stroke, nullptr);
                 tiles.stroke_tiles.push_back(copy_out(*stroke_tile));
                 tiles.stroke_spans.push_back(row_spans(tiles.stroke_tiles.back()));
             }
@@ -138,13 +144,16 @@ void draw_markers_direct(Canvas& canvas, const MarkersNode& node, const RasterPa
         const Affine at{t.a, t.b, t.c, t.d, t.a * p.x + t.c * p.y + t.e,
                         t.b * p.x + t.d * p.y + t.f};
         std::optional<Color> fill = paint.fill;
+        std::optional<Color> stroke;
+        if (paint.stroke) stroke = paint.stroke->color;
         if (node.colors) {
-            fill.reset();
-            if (i < node.colors->size()) fill = (*node.colors)[i];
+            const std::optional<Color> own =
+                i < node.colors->size() ? std::optional<Color>((*node.colors)[i]) : std::nullopt;
+            (paint.colors_stroke ? stroke : fill) = own;
+            if (paint.colors_stroke && !paint.stroke) stroke.reset();
         }
         if (fill) fill_path(canvas, shape, at, *fill, paint.fill_rule, mask);
-        if (paint.stroke)
-            stroke_path(canvas, shape, at, paint.stroke->color, paint.stroke->stroke, mask);
+        if (stroke) stroke_path(canvas, shape, at, *stroke, paint.stroke->stroke, mask);
     }
 }
 

@@ -30,6 +30,7 @@ struct MarkerPaint {
     std::optional<Color> fill;
     std::optional<StrokePaint> stroke;
     FillRule fill_rule = FillRule::NonZero;
+    bool colors_stroke = false;  // per-point colours tint the stroke, not the fill
 };
 
 MarkerPaint marker_paint(const MarkersNode& node);

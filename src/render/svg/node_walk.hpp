@@ -11,7 +11,7 @@ namespace corvanth::svg {
 
 // Calls visitor.leaf(node) for every node that is not a group, and
 // visitor.enter(group) / visitor.leave(group) around a group's children, in
-// document order.
+// document order; a group whose enter() returns false is passed over whole.
 template <typename Visitor>
 void walk_nodes(const std::vector<Node>& nodes, Visitor& visitor) {
     struct Frame {
@@ -31,7 +31,7 @@ void walk_nodes(const std::vector<Node>& nodes, Visitor& visitor) {
         }
         const Node& node = *frame.next++;
         if (const auto* group = std::get_if<Group>(&node)) {
-            visitor.enter(*group);
+            if (!visitor.enter(*group)) continue;
             stack.push_back({group->children.data(),
                              group->children.data() + group->children.size(), group});
         } else {

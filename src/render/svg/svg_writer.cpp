@@ -1,10 +1,12 @@
 #include "svg_writer.hpp"
 
+#include <cmath>
 #include <variant>
 #include <vector>
 
 #include "node_walk.hpp"
 #include "path_data.hpp"
+#include "stroke_rules.hpp"
 #include "svg_escape.hpp"
 #include "svg_image.hpp"
 #include "svg_number.hpp"
@@ -26,11 +28,28 @@ void append_fill_opacity(std::string& out, Color color) {
     out += '"';
 }
 
+// A marker's own colour on its <use>: the fill, or the stroke of open shapes.
+// The opacity is written whenever it differs from the one the <use> would
+// inherit from its group (which carries the first point's), so an opaque
+// point after a translucent first one stays opaque.
+void append_point_color(std::string& out, Color color, bool stroke, std::uint8_t inherited) {
+    out += stroke ? " stroke=\"" : " fill=\"";
+    append_hex_color(out, color);
+    out += '"';
+    if (color.a == 255 && inherited == 255) return;
+    out += stroke ? " stroke-opacity=\"" : " fill-opacity=\"";
+    append_opacity(out, color.a);
+    out += '"';
+}
+
 // stroke, stroke-width, stroke-opacity, linecap, linejoin and (for paths)
-// the dash list as stored; ` stroke="none"` without a stroke. Butt caps and
-// miter joins are SVG's defaults and are left out.
+// the dash list as stored when a reader can follow it; ` stroke="none"`
+// without a stroke. Butt caps and miter joins are SVG's defaults and are
+// left out.
 void append_stroke(std::string& out, const std::optional<Stroke>& stroke, bool with_dash) {
-    if (!stroke) {
+    // A width that is not a number or negative is no SVG length: readers
+    // would fall back to 1, where the raster and the PDF stroke nothing.
+    if (!stroke || !(std::isfinite(stroke->width) && stroke->width >= 0.0)) {
         out += " stroke=\"none\"";
         return;
     }
@@ -54,7 +73,7 @@ void append_stroke(std::string& out, const std::optional<Stroke>& stroke, bool w
         case LineJoin::Bevel: out += " stroke-linejoin=\"bevel\""; break;
         case LineJoin::Miter: break;
     }
-    if (with_dash && stroke->dash) {
+    if (with_dash && stroke->dash && followable_dash(*stroke->dash)) {
         out += " stroke-dasharray=\"";
         for (std::size_t i = 0; i < stroke->dash->size(); ++i) {
             if (i > 0) out += ',';
@@ -64,7 +83,37 @@ void append_stroke(std::string& out, const std::optional<Stroke>& stroke, bool w
     }
 }
 
+// Not-a-number and infinities are not SVG numbers: readers draw a path up
+// to the bad vertex or text at x = 0, so such nodes are left out, as the
+// raster and PDF backends leave them out.
+bool finite_points(const PathData& path) {
+    for (const Point& p : path.points())
+        if (!(std::isfinite(p.x) && std::isfinite(p.y))) return false;
+    return true;
+}
+
+bool finite_glyph_positions(const TextNode& node) {
+    if (!(std::isfinite(node.x) && std::isfinite(node.y))) return false;
+    for (const GlyphRun& run : node.runs)
+        for (const PositionedGlyph& glyph : run.glyphs)
+            if (!(std::isfinite(node.x + glyph.x) && std::isfinite(node.y + glyph.y)))
+                return false;
+    return true;
+}
+
+bool finite_transform(const Affine& t) {
+    for (const double v : {t.a, t.b, t.c, t.d, t.e, t.f})
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+bool finite_rectangle(const ImageNode& node) {
+    return std::isfinite(node.x0) && std::isfinite(node.y0) && std::isfinite(node.x1) &&
+           std::isfinite(node.y1);
+}
+
 void write_path(std::string& body, const PathNode& node) {
+    if (!finite_points(node.path)) return;
     body += "<path d=\"";
     append_path_data(body, node.path);
     body += "\" fill=\"";
@@ -93,10 +142,11 @@ std::vector<const PositionedGlyph*> written_glyphs(const GlyphRun& run) {
 }
 
 void write_text(std::string& body, const TextNode& node, const FontList& fonts) {
+    if (!finite_glyph_positions(node)) return;
     for (const GlyphRun& run : node.runs) {
         const std::vector<const PositionedGlyph*> glyphs = written_glyphs(run);
         if (glyphs.empty()) continue;
-        const std::string* family = find_font_family(fonts, run.font.identity());
+        const std::string* family = find_font_family(fonts, run.font);
         body += "<text x=\"";
         for (std::size_t i = 0; i < glyphs.size(); ++i) {
             if (i > 0) body += ' ';
@@ -126,7 +176,7 @@ void write_text(std::string& body, const TextNode& node, const FontList& fonts) 
 }
 
 void write_markers(SvgWriter& writer, const MarkersNode& node) {
-    if (node.points.empty()) return;
+    if (node.points.empty() || !finite_points(node.marker)) return;
     const std::string id = numbered_id("m", writer.marker_count++);
     writer.defs += "<path id=\"";
     writer.defs += id;
@@ -153,6 +203,12 @@ void write_markers(SvgWriter& writer, const MarkersNode& node) {
     use += "\" x=\"";
     const std::size_t count =
         node.colors ? std::min(node.points.size(), node.colors->size()) : node.points.size();
+    // Open shapes with an edge colour have neither a fill nor a stroke that
+    // the point colours would paint.
+    const bool paints_point_colors = node.colors && (node.colors_stroke || node.fill);
+    std::uint8_t inherited = 255;  // the group's opacity of the paint the points colour
+    if (node.colors_stroke && node.stroke) inherited = node.stroke->color.a;
+    if (!node.colors_stroke && node.fill) inherited = node.fill->a;
     body.reserve(body.size() + count * (use.size() + 40));
     for (std::size_t i = 0; i < count; ++i) {
         body += use;
@@ -160,13 +216,8 @@ void write_markers(SvgWriter& writer, const MarkersNode& node) {
         body += "\" y=\"";
         append_f3(body, node.points[i].y);
         body += '"';
-        if (node.colors) {
-            const Color color = (*node.colors)[i];
-            body += " fill=\"";
-            append_hex_color(body, color);
-            body += '"';
-            append_fill_opacity(body, color);
-        }
+        if (paints_point_colors)
+            append_point_color(body, (*node.colors)[i], node.colors_stroke, inherited);
         body += "/>\n";
     }
     body += "</g>\n";
@@ -221,6 +272,7 @@ struct NodeWriter {
             case 0: write_path(writer.body, std::get<PathNode>(node)); break;
             case 1: write_text(writer.body, std::get<TextNode>(node), writer.fonts); break;
             case 2:
+                if (!finite_rectangle(std::get<ImageNode>(node))) break;
                 append_image_element(writer.body, std::get<ImageNode>(node), writer.transform,
                                      writer.dpi);
                 break;
@@ -228,10 +280,12 @@ struct NodeWriter {
             default: break;
         }
     }
-    void enter(const Group& group) {
+    bool enter(const Group& group) {
+        if (!finite_transform(group.transform)) return false;
         open_group(writer, group);
         saved.push_back(writer.transform);
         writer.transform = writer.transform.then_inner(group.transform);
+        return true;
     }
     void leave(const Group&) {
         writer.transform = saved.back();
@@ -245,7 +299,7 @@ struct NodeWriter {
 void SvgWriter::render_node(const Node& node) {
     NodeWriter node_writer{*this, {}};
     if (const auto* group = std::get_if<Group>(&node)) {
-        node_writer.enter(*group);
+        if (!node_writer.enter(*group)) return;
         walk_nodes(group->children, node_writer);
         node_writer.leave(*group);
     } else {
