@@ -5,6 +5,8 @@ whole points lands on whole pixels and its pixels are exact."""
 
 import math
 import multiprocessing
+import subprocess
+import sys
 import threading
 
 import numpy as np
@@ -111,6 +113,41 @@ def test_odd_dash_lists_repeat_as_svg_and_pdf_readers_do(dash):
         on += [i % 2 == 0] * length
     expected = np.array([on[x % len(on)] for x in range(64)])
     assert (dashed_row(dash) == expected).all()
+
+
+# A dash pattern is walked only where it can show. A dashed line reaching
+# far off the page, or a pattern finer than any pixel, used to take a step
+# per dash (hours): each case runs in a child with a wall-clock bound.
+DASH_CASES = """
+import numpy as np, io
+from PIL import Image
+import _corvanth_core as cc
+
+def row(points, dash, width=2):
+    scene = cc.Scene(64, 10)
+    scene.add_path(points, stroke_color=(0, 0, 255, 255), stroke_width=width, dash=dash)
+    return np.asarray(Image.open(io.BytesIO(scene.to_png(72.0))))[4]
+
+# Far off the page on both sides, with the pattern in phase at x = 0 (8e8 is
+# a whole number of periods): the visible dashes are those of a short line.
+assert (row([(-8e8, 5), (64 + 8e8, 5)], [4, 4]) == row([(-8, 5), (72, 5)], [4, 4])).all()
+# A fine pattern (as 32-bit floats its period is not exact, so the phase
+# differs by a fraction of a dash): the same even grey.
+far = row([(-8e8, 5), (64 + 8e8, 5)], [0.03, 0.03]).astype(int)
+near = row([(0, 5), (64, 5)], [0.03, 0.03]).astype(int)
+assert np.abs(far - near).max() <= 16 and 100 < near[8:-8, 0].mean() < 155
+# Finer than a hundredth of a pixel: drawn solid.
+for period in (1e-30, 1e-5, 0.004):
+    assert (row([(0, 5), (64, 5)], [period, period]) == row([(0, 5), (64, 5)], None)).all()
+print("ok")
+"""
+
+
+def test_dashes_are_walked_only_where_they_can_show():
+    done = subprocess.run([sys.executable, "-c", DASH_CASES], capture_output=True, text=True,
+                          timeout=120)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.strip() == "ok"
 
 
 @pytest.mark.parametrize("width", [0.0, -2.0, math.nan, math.inf])

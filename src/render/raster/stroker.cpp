@@ -282,6 +282,16 @@ void stroke_polyline(const StrokeContext& ctx, const Polyline& line) {
     stroke_segments(ctx, line, 0, line.segments());
 }
 
+// A dash pattern whose period is below a hundredth of a device pixel in
+// every direction shows no dashes, only an even grey; walking it would cost
+// a step per dash (a period of 1e-30 never ends). Such a stroke is drawn
+// solid, as PDF readers draw it.
+bool finer_than_any_pixel(const std::vector<double>& dash, const Affine& t) {
+    double period = 0.0;
+    for (const double v : dash) period += v;
+    return period * max_stretch(t) < 0.01;
+}
+
 // Dashes along a polyline, from phase 0 of the pattern. On a closed
 // polyline whose dash is on at both ends the last piece runs on into the
 // first, as one piece with a join where the path closes.
@@ -356,21 +366,25 @@ private:
     bool near(const Seg& s, double pos) const {
         const Point p = s.a + s.d * pos;
         const Point q = s.a + s.d * std::min(s.len, pos + 64 * period_);
-        return ctx_.reaches(p, q);
+        return ctx_.reaches_region(p, q);
     }
 
-    // Steps over whole periods out of reach: the pattern's state is the same
-    // after them, and the piece cut there is cut out of reach.
+    // Steps over whole periods out of reach in one jump, up to one period
+    // before the segment can first reach the region (or its end): the
+    // pattern's state is the same after whole periods, and the piece cut
+    // there is cut out of reach. One jump, not a step per period, so a long
+    // segment far outside costs nothing however fine its pattern.
     void skip(const Seg& s, double& pos) {
-        while (s.len - pos > 64 * period_ && !near(s, pos)) {
-            const double jump = 64 * period_;
-            if (on_) {
-                add(s.a + s.d * pos);
-                flush_now(s.d);
-                piece_.push_back(s.a + s.d * (pos + jump));
-            }
-            pos += jump;
+        const double entry = ctx_.region_entry(s.a, s.d, pos, s.len);
+        const double periods = std::floor((entry - pos) / period_) - 1.0;
+        if (!(periods >= 1.0)) return;
+        const double jump = periods * period_;
+        if (on_) {
+            add(s.a + s.d * pos);
+            flush_now(s.d);
+            piece_.push_back(s.a + s.d * (pos + jump));
         }
+        pos += jump;
     }
 
     void add(Point p) {
@@ -415,6 +429,34 @@ bool StrokeContext::reaches(Point a, Point b) const {
     return bottom > region_top && top < region_bottom;
 }
 
+bool StrokeContext::reaches_region(Point a, Point b) const {
+    if (!reaches(a, b)) return false;
+    const double xa = t.a * a.x + t.c * a.y + t.e, xb = t.a * b.x + t.c * b.y + t.e;
+    const double left = std::min(xa, xb) - reach, right = std::max(xa, xb) + reach;
+    return right > region_left && left < region_right;
+}
+
+double StrokeContext::region_entry(Point a, Point d, double from, double to) const {
+    // The device point at u is p + v * u; clip [from, to] to the region
+    // widened by the reach on every side (one slab per axis).
+    const Point p = t.apply(a);
+    const Point v{t.a * d.x + t.c * d.y, t.b * d.x + t.d * d.y};
+    double lo = from, hi = to;
+    const auto slab = [&](double start, double step, double min, double max) {
+        if (step == 0.0) {
+            if (!(start >= min && start <= max)) hi = -1.0;
+            return;
+        }
+        double u0 = (min - start) / step, u1 = (max - start) / step;
+        if (u0 > u1) std::swap(u0, u1);
+        lo = std::max(lo, u0);
+        hi = std::min(hi, u1);
+    };
+    slab(p.x, v.x, region_left - reach, region_right + reach);
+    slab(p.y, v.y, region_top - reach, region_bottom + reach);
+    return lo <= hi ? lo : to;
+}
+
 double stroke_cull_reach(const RasterStroke& stroke, const Affine& t) {
     double factor = 2.0;
     if (stroke.join == LineJoin::Miter) factor = std::max(factor, double(kMiterLimit));
@@ -440,6 +482,7 @@ StrokeContext stroke_context(CoverageAccumulator& acc, const RasterStroke& strok
     ctx.reach = stroke_cull_reach(stroke, t);
     ctx.region_top = 0.0;
     ctx.region_bottom = acc.height();
+    ctx.region_right = acc.width();
     return ctx;
 }
 
@@ -502,7 +545,7 @@ void add_stroke(CoverageAccumulator& acc, const RasterPath& path, const PathLayo
     const StrokeContext ctx = stroke_context(acc, stroke, t);
     std::vector<Point> scratch;
     std::optional<Dasher> dasher;
-    if (stroke.dash) dasher.emplace(ctx, *stroke.dash);
+    if (stroke.dash && !finer_than_any_pixel(*stroke.dash, t)) dasher.emplace(ctx, *stroke.dash);
     for (const PathLayout::Subpath& s : layout.subpaths) {
         const Polyline line = subpath_polyline(path, layout, s, ctx, scratch);
         if (dasher)

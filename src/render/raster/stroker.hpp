@@ -31,6 +31,7 @@ struct StrokeContext {
     double user_tolerance = 0.1;  // curve flattening, in user space
     double reach = 0.0;         // device px a segment's outline can reach beyond it
     double region_top = 0.0, region_bottom = 0.0;  // rows worth drawing
+    double region_left = 0.0, region_right = 0.0;  // columns worth drawing
 
     void line(Point a, Point b) const {
         const Point p = t.apply(a), q = t.apply(b);
@@ -38,6 +39,12 @@ struct StrokeContext {
     }
     // Whether the outline of a segment from a to b can reach the rows.
     bool reaches(Point a, Point b) const;
+    // Whether it can reach the rows and the columns: a closed outline wholly
+    // left or right of the region adds nothing to it.
+    bool reaches_region(Point a, Point b) const;
+    // The first u in [from, to] at which the point a + d * u comes within
+    // reach of the region, or `to` when it never does.
+    double region_entry(Point a, Point d, double from, double to) const;
 };
 
 StrokeContext stroke_context(CoverageAccumulator& acc, const RasterStroke& stroke,
