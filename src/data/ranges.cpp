@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -135,10 +136,14 @@ void fold_positive(const double* __restrict src, double* __restrict copy, std::s
     acc.save(lanes);
 }
 
-// A vertex counts when both its coordinates are finite.
+// A vertex counts when both its coordinates are finite. Folds the copies
+// the caller made: copying and folding in one loop, as the single scans do,
+// lets the stores into the two copies stall the loads of the next values
+// whenever the inputs' addresses share their low bits with the copies'
+// (the processor takes them for possible overlaps), which made the scan
+// several times slower for some placements of the arrays.
 CORVANTH_VECTOR_CLONES
-void fold_paired(const double* __restrict xs, const double* __restrict ys,
-                 double* __restrict x_copy, double* __restrict y_copy, std::size_t n,
+void fold_paired(const double* __restrict xs, const double* __restrict ys, std::size_t n,
                  Lanes& x_lanes, Lanes& y_lanes) {
     VecLanes x_acc(x_lanes), y_acc(y_lanes);
     for (std::size_t i = 0; i < n; i += kLanes) {
@@ -146,8 +151,6 @@ void fold_paired(const double* __restrict xs, const double* __restrict ys,
             Vec x, y;
             load(x, xs + i + kWidth * k);
             load(y, ys + i + kWidth * k);
-            store(x_copy + i + kWidth * k, x);
-            store(y_copy + i + kWidth * k, y);
             const Mask counted = (x - x) + (y - y) == 0.0;
             x_acc.fold(k, x, counted);
             y_acc.fold(k, y, counted);
@@ -246,7 +249,9 @@ PairedSliceScan scan_paired(const double* xs, const double* ys, std::size_t n) {
     FirstZero x_zero, y_zero;
     std::size_t done = 0;
     for (std::size_t len; (len = block_length(n, done)) > 0; done += len) {
-        fold_paired(xs + done, ys + done, x_block, y_block, len, x_lanes, y_lanes);
+        std::memcpy(x_block, xs + done, len * sizeof(double));
+        std::memcpy(y_block, ys + done, len * sizeof(double));
+        fold_paired(x_block, y_block, len, x_lanes, y_lanes);
         auto counted = [&](std::size_t i) {
             return std::isfinite(x_block[i]) && std::isfinite(y_block[i]);
         };
