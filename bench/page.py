@@ -132,10 +132,13 @@ def spans_decades(rows):
     return len(sizes) == len(rows) and len(set(sizes)) >= 2 and max(sizes) >= 10 * min(sizes)
 
 
-def layout():
+def layout(first_tick_w=46.0):
+    """Two axes side by side; first_tick_w is the room for the left axes'
+    tick labels (case names in a bar chart)."""
     # title_h, xlabel_h, ylabel_w, x_tick_h, y_tick_w, cbar_w, cbar_h, reserves.
     cell = (30.0, 16.0, 0.0, 18.0, 46.0, 0.0, 0.0, 0.0, 0.0)
-    return cc.solve_layout(WIDTH, HEIGHT, 1, 2, [cell, cell], outer_margin=8.0, wspace=24.0,
+    first = (30.0, 16.0, 0.0, 18.0, first_tick_w, 0.0, 0.0, 0.0, 0.0)
+    return cc.solve_layout(WIDTH, HEIGHT, 1, 2, [first, cell], outer_margin=8.0, wspace=24.0,
                            suptitle_h=20.0, width_ratios=[1.3, 1.0])
 
 
@@ -177,11 +180,17 @@ def sized_chart(scene, rows, names):
                 scene.add_path(device, stroke_color=colour, stroke_width=1.8)
             for px, py in device:
                 scene.add_path(circle(px, py, 2.6), fill_color=colour, close=True)
-            if not log_y:
-                for (px, py), (_, v) in zip(device, points):
-                    label = f"{v:.2f}x"
-                    scene.add_text(px + 4, py - 5, label, 8.0, colour)
         scene.end_group()
+        if not log_y:
+            for name, points in series.items():
+                colour = colour_of(names.index(name))
+                for s, v in points:
+                    label = f"{v:.2f}x"
+                    px, py = x(s), y(v)
+                    w = scene.measure_text(label, 8.0)
+                    # Beside the point, inside the frame.
+                    lx = px + 4 if px + 4 + w < plot.x1 else px - 4 - w
+                    scene.add_text(lx, max(py - 5, plot.y + 9), label, 8.0, colour)
         frame(scene, plot)
         axis_labels(scene, axes, "items (log scale)", ylabel, title)
     return lay
@@ -204,7 +213,7 @@ def circle(cx, cy, r, n=16):
 
 def case_chart(scene, rows, names):
     """Each case's times as bars on a log time axis, and its ratios."""
-    lay = layout()
+    lay = layout(first_tick_w=130.0)
     left, right = lay.axes
     times = [t for row in rows for t in [row["ours"], *row["peers"].values()] if t]
     ratios = [p / row["ours"] for row in rows for p in row["peers"].values() if p and row["ours"]]
