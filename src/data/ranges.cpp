@@ -290,11 +290,11 @@ constexpr std::size_t kSliceValues = std::size_t(1) << 19;
 
 // scan(begin, length) over slices of [0, n) (several on the worker pool
 // when n is large), then merge(into, next) over the slices' results in
-// input order.
+// input order. `arrays` is how many arrays the scan reads.
 template <typename Scan, typename Merge>
-auto scan_sliced(std::size_t n, const Scan& scan, const Merge& merge_into) {
+auto scan_sliced(std::size_t n, std::size_t arrays, const Scan& scan, const Merge& merge_into) {
     using Found = decltype(scan(std::size_t(0), std::size_t(0)));
-    const std::size_t slices = std::clamp<std::size_t>(n / kSliceValues, 1,
+    const std::size_t slices = std::clamp<std::size_t>(n * arrays / kSliceValues, 1,
                                                        parallel::worker_count() * 4);
     if (slices == 1) return scan(std::size_t(0), n);
     // Whole lanes' worth per slice, so that only the last has a tail.
@@ -318,7 +318,7 @@ void merge_scans(SliceScan& into, const SliceScan& next) {
 
 std::optional<FiniteRange> data_range(std::span<const double> values) {
     const SliceScan found = scan_sliced(
-        values.size(),
+        values.size(), 1,
         [&](std::size_t begin, std::size_t n) { return scan_finite(values.data() + begin, n); },
         merge_scans);
     if (found.bounds.empty()) return std::nullopt;
@@ -327,7 +327,7 @@ std::optional<FiniteRange> data_range(std::span<const double> values) {
 
 std::optional<FiniteRange> positive_range(std::span<const double> values) {
     const SliceScan found = scan_sliced(
-        values.size(),
+        values.size(), 1,
         [&](std::size_t begin, std::size_t n) { return scan_positive(values.data() + begin, n); },
         merge_scans);
     if (found.bounds.empty()) return std::nullopt;
@@ -336,7 +336,7 @@ std::optional<FiniteRange> positive_range(std::span<const double> values) {
 
 std::optional<PairedRange> paired_range(std::span<const double> xs, std::span<const double> ys) {
     const PairedSliceScan found = scan_sliced(
-        std::min(xs.size(), ys.size()),
+        std::min(xs.size(), ys.size()), 2,
         [&](std::size_t begin, std::size_t n) {
             return scan_paired(xs.data() + begin, ys.data() + begin, n);
         },
