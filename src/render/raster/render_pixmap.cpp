@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "background_release.hpp"
 #include "canvas.hpp"
 #include "checked_size.hpp"
 #include "parallel.hpp"
@@ -60,7 +61,10 @@ Bytes cleared_raster(std::size_t bytes) {
     Bytes out;
     out.reserve(bytes);
     while (out.size() < bytes) {
-        parallel::throw_if_cancelled();
+        if (parallel::cancel_requested()) {
+            release_in_background(std::move(out));
+            throw parallel::Cancelled();
+        }
         out.resize(std::min(bytes, out.size() + kStep));
     }
     return out;
@@ -166,9 +170,14 @@ Result<Pixmap> render_pixmap_planned(const Scene& scene, bool transparent, doubl
     }
     const BandJob job{scene, out, transparent ? 0u : 0xFFFFFFFFu, base,
                       cache ? &*cache : nullptr};
-    parallel::for_each_index(used.bands, [&](std::size_t k) {
-        render_pixmap_banded(job, used, static_cast<std::uint32_t>(k));
-    });
+    try {
+        parallel::for_each_index(used.bands, [&](std::size_t k) {
+            render_pixmap_banded(job, used, static_cast<std::uint32_t>(k));
+        });
+    } catch (const parallel::Cancelled&) {
+        release_in_background(std::move(out.pixels));
+        throw;
+    }
     return out;
 }
 
