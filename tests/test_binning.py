@@ -2,6 +2,7 @@
 reference where its rules agree, and a small reference of the hexagon rule."""
 
 import math
+import os
 import random
 import threading
 from array import array
@@ -356,6 +357,9 @@ def test_hist2d_of_large_buffers_follows_the_counting_rule(nx, ny):
     assert counts == list(expected.astype(float))
 
 
+@pytest.mark.skipif(os.environ.get("CORVANTH_TSAN") == "1",
+                    reason="the race with the writer is the test's own doing; ThreadSanitizer "
+                           "reports it and cannot restore the reading stack to suppress it")
 def test_buffers_rewritten_during_the_count_never_crash_or_miscount():
     # Another thread keeps rewriting the arrays with values from everywhere
     # (NaN, infinities, huge and tiny numbers, values on the bin edges) while
