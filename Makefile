@@ -79,7 +79,10 @@ demo: install
 	$(call say,writing the figures to out/ (a few minutes))
 	$(Q)$(RUN) examples/run_all.py out
 
+# Also writes out/bench.html, one chart per group; open it in a browser
+# (chromium --headless --screenshot works without a display).
 bench: install
+	$(Q)PYTHON=$(BASE_PYTHON) bash scripts/install-deps --debian --bench
 	$(Q)PYTHON=$(PYTHON_EXE) bash scripts/install-deps --pypi --bench
 	$(call say,running the benchmarks)
 	$(Q)$(RUN) bench/run_all.py

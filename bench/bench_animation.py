@@ -22,6 +22,7 @@ import numpy as np
 from PIL import Image
 
 import _corvanth_core as cc
+import results
 from timing import best_of
 
 FRAMES = 30
@@ -108,6 +109,10 @@ def main():
     build, gif_time, gif_size, apng_time, apng_size = ours()
     peer_time, peer_size = matplotlib_gif()
     fps = lambda seconds: FRAMES / seconds
+    results.record("animation", f"{FRAMES} frames, build + GIF", build + gif_time,
+                   {"matplotlib + PillowWriter GIF": peer_time})
+    results.record("animation", f"{FRAMES} frames, build + APNG", build + apng_time,
+                   {"matplotlib + PillowWriter GIF": peer_time})
     print(f"{FRAMES} frames of {W} x {H} px, best of {REPEAT}")
     print(f"  ours: build scenes {build * 1e3:7.1f} ms")
     print(f"  ours: GIF export   {gif_time * 1e3:7.1f} ms  {fps(gif_time):6.1f} fps  "

@@ -6,6 +6,7 @@ Prints the best of a few runs of each and the ratio numpy / ours."""
 import numpy as np
 
 import _corvanth_core as cc
+import results
 from timing import best_of
 
 N = 10_000_000
@@ -32,12 +33,14 @@ def main():
 
     ours, _ = best_of(lambda: cc.map_colors(values, lut_bytes, 0.0, 1.0, "linear"), REPEATS)
     peer, _ = best_of(lambda: numpy_map(values, lut, 0.0, 1.0), REPEATS)
+    results.record("map_colors", f"{N:,} values, linear", ours, {"numpy": peer})
     print(f"map_colors {N:,} values, linear: ours {ours * 1e3:.0f} ms, "
           f"numpy {peer * 1e3:.0f} ms, ratio numpy/ours {peer / ours:.2f}")
 
     logs = np.abs(values) + 1e-3
     ours, _ = best_of(lambda: cc.map_colors(logs, lut_bytes, 1e-3, 2.0, "log"), REPEATS)
     peer, _ = best_of(lambda: numpy_map(np.log10(logs), lut, np.log10(1e-3), np.log10(2.0)), REPEATS)
+    results.record("map_colors", f"{N:,} values, log", ours, {"numpy": peer})
     print(f"map_colors {N:,} values, log: ours {ours * 1e3:.0f} ms, "
           f"numpy {peer * 1e3:.0f} ms, ratio numpy/ours {peer / ours:.2f}")
 

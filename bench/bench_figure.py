@@ -29,6 +29,7 @@ import time
 import numpy as np
 
 import _corvanth_core as cc
+import results
 from pixel_copy import same_pixels_scene
 
 REPEAT = 3
@@ -161,6 +162,7 @@ def matplotlib_split(d, layers):
 def compare(label, d, layers):
     ours_time, ours_cpu, png = best_of(lambda: ours(d, layers))
     peer_time, peer_cpu, peer_png = best_of(lambda: matplotlib_figure(d, layers))
+    results.record("figure to PNG", label.strip(), ours_time, {"matplotlib Agg": peer_time})
     print(f"{label:<34} ours {ours_time * 1000:7.1f} ms   matplotlib Agg "
           f"{peer_time * 1000:7.1f} ms   ratio {peer_time / ours_time:5.2f}x   "
           f"(cpu {ours_cpu * 1000:.0f} vs {peer_cpu * 1000:.0f} ms, "

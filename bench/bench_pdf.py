@@ -14,6 +14,7 @@ and their ratio (peer size / our size: at least 1 means no larger).
 import io
 
 import _corvanth_core as cc
+import results
 from bench_svg import DPI, IMAGE, PAGE_H, PAGE_W, build_scene, figure_data, matplotlib_figure
 from timing import best_of
 
@@ -34,6 +35,8 @@ def main():
     data = figure_data()
     ours_time, document = best_of(lambda: ours(*data))
     peer_time, peer_document = best_of(lambda: matplotlib_peer(*data), repeat=2)
+    results.record("PDF export", "1e6-point line, 1e5 markers, heatmap, text", ours_time,
+                   {"matplotlib pdf": peer_time})
     print("figure: 1,000,000-point line, 100,000 markers, 512 x 512 heatmap, tick labels, title")
     print(f"  ours {ours_time * 1000:8.1f} ms ({len(document) / 1e6:.2f} MB)   "
           f"matplotlib pdf {peer_time * 1000:8.1f} ms ({len(peer_document) / 1e6:.2f} MB)   "

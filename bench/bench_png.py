@@ -16,6 +16,7 @@ import sys
 import numpy as np
 
 import _corvanth_core as cc
+import results
 from timing import best_of
 
 
@@ -52,6 +53,7 @@ def bench_encode():
         return buffer.getvalue()
 
     peer_time, peer_png = best_of(pillow)
+    results.record("PNG encoding", "4000 x 3000 RGBA image", ours_time, {"Pillow": peer_time})
     print("PNG encoding, 4000 x 3000 RGBA (ours: to_png of the image drawn 1:1, render included)")
     print(f"  ours {ours_time * 1000:8.1f} ms   Pillow {peer_time * 1000:8.1f} ms   "
           f"ratio {peer_time / ours_time:5.2f}x on {os.cpu_count()} cores")

@@ -15,6 +15,7 @@ import io
 import numpy as np
 
 import _corvanth_core as cc
+import results
 from timing import best_of
 
 PAGE_W, PAGE_H, DPI = 640.0, 480.0, 200.0
@@ -108,6 +109,8 @@ def main():
     data = figure_data()
     ours_time, document = best_of(lambda: ours(*data))
     peer_time, peer_document = best_of(lambda: matplotlib_peer(*data), repeat=2)
+    results.record("SVG export", "1e6-point line, 1e5 markers, heatmap, text", ours_time,
+                   {"matplotlib svg": peer_time})
     print("figure: 1,000,000-point line, 100,000 markers, 512 x 512 heatmap, tick labels, title")
     print(f"  ours {ours_time * 1000:8.1f} ms ({len(document.encode()) / 1e6:.2f} MB)   "
           f"matplotlib svg {peer_time * 1000:8.1f} ms ({len(peer_document.encode()) / 1e6:.2f} MB)"

@@ -2,6 +2,7 @@
 reference where its rules agree, and a small reference of the hexagon rule."""
 
 import math
+import os
 import random
 import threading
 from array import array
@@ -315,3 +316,84 @@ def test_concurrent_calls_give_the_serial_results():
     for t in threads:
         t.join()
     assert all(r == expected for r in results)
+
+
+# ---------------------------------------------------------------- large buffers read in place
+
+def reference_bins(values, lo, hi, nb):
+    """The counting rule written with numpy: finite values in [lo, hi],
+    (v - lo) / w truncated, at most nb - 1."""
+    w = (hi - lo) / nb
+    inside = values[np.isfinite(values) & (lo <= values) & (values <= hi)]
+    return np.minimum(((inside - lo) / w).astype(np.int64), nb - 1)
+
+
+@pytest.mark.parametrize("n", [2_000_003, 700_001])
+def test_histogram_of_a_large_buffer_follows_the_counting_rule(n):
+    rng = np.random.default_rng(n)
+    values = rng.standard_normal(n)
+    values[rng.integers(0, n, 500)] = np.nan
+    values[rng.integers(0, n, 50)] = np.inf
+    edges, counts = cc.histogram(values, 100)
+    finite = values[np.isfinite(values)]
+    lo, hi = finite.min(), finite.max()
+    assert edges[0] == lo
+    expected = np.bincount(reference_bins(values, lo, hi, 100), minlength=100)
+    assert counts == list(expected.astype(float))
+
+
+@pytest.mark.parametrize("nx, ny", [(200, 200), (3, 5000)])  # few bins, and too many to interleave
+def test_hist2d_of_large_buffers_follows_the_counting_rule(nx, ny):
+    rng = np.random.default_rng(nx)
+    xs, ys = rng.standard_normal(1_500_001), rng.standard_normal(1_500_000)
+    xs[::777] = np.nan
+    counts = cc.hist2d(xs, ys, nx, ny, -3.0, 3.0, -2.0, 2.5)
+    n = len(ys)
+    x, y = xs[:n], ys
+    keep = np.isfinite(x) & np.isfinite(y) & (-3.0 <= x) & (x <= 3.0) & (-2.0 <= y) & (y <= 2.5)
+    ix = np.minimum(((x[keep] + 3.0) / 6.0 * nx).astype(np.int64), nx - 1)
+    iy = np.minimum(((y[keep] + 2.0) / 4.5 * ny).astype(np.int64), ny - 1)
+    expected = np.bincount(iy * nx + ix, minlength=nx * ny)
+    assert counts == list(expected.astype(float))
+
+
+@pytest.mark.skipif(os.environ.get("CORVANTH_TSAN") == "1",
+                    reason="the race with the writer is the test's own doing; ThreadSanitizer "
+                           "reports it and cannot restore the reading stack to suppress it")
+def test_buffers_rewritten_during_the_count_never_crash_or_miscount():
+    # Another thread keeps rewriting the arrays with values from everywhere
+    # (NaN, infinities, huge and tiny numbers, values on the bin edges) while
+    # they are counted in place. The counts are of some mix of old and new
+    # values, but every count lands in a bin and none is lost or made up.
+    n = 1_000_000
+    rng = np.random.default_rng(5)
+    xs, ys = rng.standard_normal(n), rng.standard_normal(n)
+    hostile = np.array([np.nan, np.inf, -np.inf, 1e308, -1e308, 5e-324, 0.0, -0.0,
+                        -3.0, 3.0, 2.9999999999999996, 1e19, -1e19, 4e9, 2.0**63])
+    patterns = [rng.choice(hostile, n) for _ in range(3)] + [rng.standard_normal(n)]
+    stop = threading.Event()
+
+    def rewrite():
+        k = 0
+        while not stop.is_set():
+            np.copyto(xs, patterns[k % 4])
+            np.copyto(ys, patterns[(k + 1) % 4])
+            k += 1
+
+    writer = threading.Thread(target=rewrite)
+    writer.start()
+    try:
+        for _ in range(15):
+            _, counts = cc.histogram(xs, 64, range=(-3.0, 3.0))
+            assert len(counts) == 64 and sum(counts) <= n and min(counts) >= 0
+            assert all(c == int(c) for c in counts)
+            counts = cc.hist2d(xs, ys, 40, 30, -3.0, 3.0, -3.0, 3.0)
+            assert len(counts) == 1200 and sum(counts) <= n and min(counts) >= 0
+            cells, _, _ = cc.hexbin(xs, ys, 20, -3.0, 3.0, -3.0, 3.0)
+            total = sum(cell[2] for cell in cells)
+            assert len(cells) == 21 * 12 + 20 * 11 and total <= n
+            edges, counts = cc.histogram(xs, 10)  # its own range, from a first pass
+            assert len(edges) == 11 and sum(counts) <= n
+    finally:
+        stop.set()
+        writer.join()

@@ -103,3 +103,53 @@ def test_sigint_interrupts_the_call_and_leaves_the_scene(call, handler_lines):
     # The process ends by the interrupt, with its traceback.
     assert err.splitlines()[-1] == "KeyboardInterrupt"
     assert child.returncode == -signal.SIGINT
+
+
+# A page of 20,000 x 20,000 px (1.6 GB of raster) with long strokes: before
+# the first band is drawn the export clears the raster, which alone faults
+# in all of its memory. The child reports its peak resident memory after
+# the interrupt, so the test sees whether the clearing itself stopped.
+LARGE_PAGE_CHILD = textwrap.dedent("""
+    import resource, sys
+    import numpy as np
+    import _corvanth_core as cc
+
+    scene = cc.Scene(20000.0, 20000.0)
+    xs = np.linspace(0.0, 20000.0, 2000)
+    for k in range(200):
+        ys = 100.0 * k + 50.0 * np.sin(xs / 300.0 + k)
+        scene.add_path(list(zip(xs.tolist(), ys.tolist())), stroke_color=(k, 60, 90, 255),
+                       stroke_width=2.0)
+    print("start", flush=True)
+    try:
+        scene.to_png(72.0)
+    except KeyboardInterrupt:
+        peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
+        print("interrupted", peak, flush=True)
+        raise
+    print("finished", flush=True)
+""")
+
+RASTER_BYTES = 20000 * 20000 * 4
+
+
+def test_sigint_early_in_a_large_export_stops_the_raster_clearing():
+    child = subprocess.Popen([sys.executable, "-c", LARGE_PAGE_CHILD], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True, env=os.environ.copy())
+    try:
+        assert child.stdout.readline() == "start\n"
+        try:
+            child.wait(timeout=0.05)
+        except subprocess.TimeoutExpired:
+            pass
+        child.send_signal(signal.SIGINT)
+        out, err = child.communicate(timeout=240)
+    finally:
+        if child.poll() is None:
+            child.kill()
+            child.wait()
+    word, peak = out.split()
+    assert word == "interrupted", err
+    # Uninterruptible clearing would have touched the whole raster first.
+    assert int(peak) < RASTER_BYTES * 3 // 4, (peak, err)
+    assert child.returncode == -signal.SIGINT

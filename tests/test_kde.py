@@ -55,6 +55,17 @@ def test_kde_matches_numpy_sum(seed, bandwidth):
     assert got == pytest.approx(list(reference(samples, grid, h)), rel=1e-12, abs=1e-300)
 
 
+@pytest.mark.parametrize("distance", [0.0, 30.0, 37.5, 38.0, 38.5, 38.6, 38.7, 40.0, 1e6])
+def test_kde_kernels_far_in_the_tail(distance):
+    # exp(-0.5 z^2) for z around 38 is subnormal, and below about exp(-746)
+    # it is 0: a narrow bandwidth puts most kernel values there.
+    h = 0.01
+    samples = [0.0, 0.0, 0.0, 0.0, 0.0]  # a whole vector of equal kernels
+    got = cc.gaussian_kde(samples, [distance * h], h)[0] * (h * 5 * SQRT_TWO_PI) / 5
+    expected = math.exp(-0.5 * distance * distance)
+    assert got == pytest.approx(expected, rel=1e-12, abs=5e-324)
+
+
 def test_kde_nan_sample_makes_every_density_nan():
     for bandwidth in (0.0, 1.0):
         out = cc.gaussian_kde([0.0, math.nan, 1.0], [0.0, 5.0], bandwidth)

@@ -240,3 +240,43 @@ def test_string_is_not_a_sequence_of_values():
 
 def test_numpy_bool_is_a_bool():
     assert cc.offset_range([10], [2], two_sided=np.bool_(False)) == (12.0, 12.0)
+
+
+# --- large arrays, scanned in slices ------------------------------------------------
+
+SLICED = 3_000_011  # several slices of the worker pool, and a tail shorter than a lane
+
+
+@pytest.mark.parametrize("first_zero_at, later_zero_at", [(10, 2_999_000), (1_600_000, 1_700_000),
+                                                          (2_999_999, 5)])
+@pytest.mark.parametrize("first_sign", [1.0, -1.0])
+def test_sliced_scans_keep_the_first_zero_of_the_whole_array(first_zero_at, later_zero_at,
+                                                             first_sign):
+    # The first zero in input order decides the sign of a zero bound, whichever
+    # slice it falls in and whichever slice finishes first.
+    if later_zero_at < first_zero_at:
+        first_zero_at, later_zero_at = later_zero_at, first_zero_at
+    values = np.full(SLICED, 4.0)
+    values[first_zero_at] = math.copysign(0.0, first_sign)
+    values[later_zero_at] = math.copysign(0.0, -first_sign)
+    lo, hi = cc.data_range(values)
+    assert (lo, hi) == (0.0, 4.0) and math.copysign(1, lo) == first_sign
+    (xlo, _), (ylo, _) = cc.paired_range(values, values[::-1].copy())
+    assert math.copysign(1, xlo) == first_sign
+    assert math.copysign(1, ylo) == -first_sign  # reversed: the other zero comes first
+
+
+@pytest.mark.parametrize("extreme_at", [0, 524_288, 1_500_000, SLICED - 3, SLICED - 1])
+def test_sliced_scans_find_extremes_in_every_slice(extreme_at):
+    rng = np.random.default_rng(extreme_at)
+    values = rng.uniform(1.0, 2.0, SLICED)
+    values[rng.integers(0, SLICED, 1000)] = np.nan
+    values[extreme_at] = 1e-300
+    ys = rng.uniform(-1.0, 1.0, SLICED)
+    ys[extreme_at] = -7.0
+    finite = values[np.isfinite(values)]
+    assert cc.data_range(values) == (1e-300, finite.max())
+    assert cc.positive_range(values) == (1e-300, finite.max())
+    both = np.isfinite(values) & np.isfinite(ys)
+    assert cc.paired_range(values, ys) == ((1e-300, values[both].max()),
+                                            (-7.0, ys[both].max()))

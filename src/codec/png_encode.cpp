@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "background_release.hpp"
 #include "checked_size.hpp"
 #include "crc32.hpp"
 #include "parallel.hpp"
@@ -76,7 +77,12 @@ Result<Bytes> encode_png(const FrameView& image, double dpi) {
 Result<Bytes> encode_png(Bytes&& pixels, std::uint32_t width, std::uint32_t height, double dpi) {
     if (Status s = check_image(pixels.size(), width, height); !s) return make_error(s.error());
     Bytes owned = std::move(pixels);
-    return write_png(owned.data(), width, height, dpi, [&] { Bytes().swap(owned); });
+    try {
+        return write_png(owned.data(), width, height, dpi, [&] { Bytes().swap(owned); });
+    } catch (const parallel::Cancelled&) {
+        release_in_background(std::move(owned));
+        throw;
+    }
 }
 
 Result<Bytes> encode_apng(const std::vector<FrameView>& frames, double dpi,

@@ -40,7 +40,12 @@ constexpr std::size_t kLanes = 4;
     constexpr double kLn2Lo = 1.90821492927058770002e-10;
     constexpr double kShift = 0x1.8p52;  // adding and subtracting it rounds to an integer
     const Vec floor_arg = splat(-746.0);
-    const Vec tc = t < floor_arg ? floor_arg : t;
+    // Lanes below the floor give 0 at the end; they are computed as exp(0)
+    // meanwhile, because computing them near the floor would make products
+    // in the subnormal range, which the processor handles in slow microcode:
+    // with a narrow bandwidth most kernel values lie below the floor, and
+    // that made the whole sum several times slower.
+    const Vec tc = t < floor_arg ? splat(0.0) : t;
     const Vec k = (tc * kLog2e + kShift) - kShift;
     const Vec r = (tc - k * kLn2Hi) - k * kLn2Lo;
     constexpr double kInverseFactorials[] = {

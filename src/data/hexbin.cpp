@@ -76,10 +76,9 @@ Refusable<Hexbin> hexbin(std::span<const double> xs, std::span<const double> ys,
     lat.sx = (x.max + e - lat.xmin) / double(nx);
     lat.sy = (y.max - y.min) / double(ny);
 
-    const std::size_t points = std::min(xs.size(), ys.size());
-    const std::vector<double> counts = count_into_bins(points, lat.total(), [&](std::size_t i) {
-        if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) return kNoBin;
-        return lat.nearest_centre(xs[i], ys[i]);
+    const std::vector<double> counts = count_into_bins<2>({xs, ys}, lat.total(), [&](double x, double y) {
+        if (!std::isfinite(x) || !std::isfinite(y)) return kNoBin;
+        return lat.nearest_centre(x, y);
     });
 
     Hexbin out;

@@ -31,10 +31,8 @@ Refusable<std::vector<double>> hist2d(std::span<const double> xs, std::span<cons
 
     const double dx = box.xlo < box.xhi ? box.xhi - box.xlo : 1.0;
     const double dy = box.ylo < box.yhi ? box.yhi - box.ylo : 1.0;
-    const std::size_t points = std::min(xs.size(), ys.size());
     const std::size_t bins = std::size_t(nx) * ny;
-    return count_into_bins(points, bins, [&](std::size_t i) {
-        const double x = xs[i], y = ys[i];
+    return count_into_bins<2>({xs, ys}, bins, [&](double x, double y) {
         // The comparisons also leave out NaN; infinities need their own test
         // when a side of the box is infinite.
         if (!std::isfinite(x) || !std::isfinite(y)) return kNoBin;

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
+#include "parallel.hpp"
 #include "vector_clones.hpp"
 
 namespace corvanth {
@@ -133,10 +136,14 @@ void fold_positive(const double* __restrict src, double* __restrict copy, std::s
     acc.save(lanes);
 }
 
-// A vertex counts when both its coordinates are finite.
+// A vertex counts when both its coordinates are finite. Folds the copies
+// the caller made: copying and folding in one loop, as the single scans do,
+// lets the stores into the two copies stall the loads of the next values
+// whenever the inputs' addresses share their low bits with the copies'
+// (the processor takes them for possible overlaps), which made the scan
+// several times slower for some placements of the arrays.
 CORVANTH_VECTOR_CLONES
-void fold_paired(const double* __restrict xs, const double* __restrict ys,
-                 double* __restrict x_copy, double* __restrict y_copy, std::size_t n,
+void fold_paired(const double* __restrict xs, const double* __restrict ys, std::size_t n,
                  Lanes& x_lanes, Lanes& y_lanes) {
     VecLanes x_acc(x_lanes), y_acc(y_lanes);
     for (std::size_t i = 0; i < n; i += kLanes) {
@@ -144,8 +151,6 @@ void fold_paired(const double* __restrict xs, const double* __restrict ys,
             Vec x, y;
             load(x, xs + i + kWidth * k);
             load(y, ys + i + kWidth * k);
-            store(x_copy + i + kWidth * k, x);
-            store(y_copy + i + kWidth * k, y);
             const Mask counted = (x - x) + (y - y) == 0.0;
             x_acc.fold(k, x, counted);
             y_acc.fold(k, y, counted);
@@ -187,49 +192,53 @@ std::size_t block_length(std::size_t n, std::size_t done) {
     return std::min(kBlock, (n - done) / kLanes * kLanes);
 }
 
-}  // namespace
+// What the scan of one slice of the input found.
+struct SliceScan {
+    Bounds bounds;
+    FirstZero zero;
+};
 
-std::optional<FiniteRange> data_range(std::span<const double> values) {
-    const std::size_t n = values.size();
+struct PairedSliceScan {
+    Bounds x, y;
+    FirstZero x_zero, y_zero;
+};
+
+SliceScan scan_finite(const double* values, std::size_t n) {
     double block[kBlock];
     Lanes lanes;
     FirstZero first_zero;
     std::size_t done = 0;
     for (std::size_t len; (len = block_length(n, done)) > 0; done += len) {
-        fold_finite(values.data() + done, block, len, lanes);
+        fold_finite(values + done, block, len, lanes);
         first_zero.look(lanes, block, len, [](std::size_t) { return true; });
     }
     Bounds bounds = lanes.merged();
     // The last values, fewer than a lane's worth, one at a time.
     const std::size_t rest = n - done;
-    std::copy(values.data() + done, values.data() + n, block);
+    std::copy(values + done, values + n, block);
     for (std::size_t i = 0; i < rest; ++i) {
         if (!std::isfinite(block[i])) continue;
         bounds.add(block[i]);
         if (block[i] == 0.0 && !first_zero.found) first_zero = FirstZero{true, block[i]};
     }
-    if (bounds.empty()) return std::nullopt;
-    return first_zero.restore(bounds);
+    return {bounds, first_zero};
 }
 
-std::optional<FiniteRange> positive_range(std::span<const double> values) {
-    const std::size_t n = values.size();
+SliceScan scan_positive(const double* values, std::size_t n) {
     double block[kBlock];
     Lanes lanes;
     std::size_t done = 0;
     for (std::size_t len; (len = block_length(n, done)) > 0; done += len)
-        fold_positive(values.data() + done, block, len, lanes);
+        fold_positive(values + done, block, len, lanes);
     Bounds bounds = lanes.merged();
     const std::size_t rest = n - done;
-    std::copy(values.data() + done, values.data() + n, block);
+    std::copy(values + done, values + n, block);
     for (std::size_t i = 0; i < rest; ++i)
         if (block[i] > 0.0 && block[i] < kInf) bounds.add(block[i]);
-    if (bounds.empty()) return std::nullopt;
-    return bounds.range();
+    return {bounds, FirstZero{}};
 }
 
-std::optional<PairedRange> paired_range(std::span<const double> xs, std::span<const double> ys) {
-    const std::size_t n = std::min(xs.size(), ys.size());
+PairedSliceScan scan_paired(const double* xs, const double* ys, std::size_t n) {
     // The two copies sit a cache line off a 4 KiB multiple apart, so that
     // their stores never look to the processor like they may feed loads
     // of the same page offset.
@@ -240,7 +249,9 @@ std::optional<PairedRange> paired_range(std::span<const double> xs, std::span<co
     FirstZero x_zero, y_zero;
     std::size_t done = 0;
     for (std::size_t len; (len = block_length(n, done)) > 0; done += len) {
-        fold_paired(xs.data() + done, ys.data() + done, x_block, y_block, len, x_lanes, y_lanes);
+        std::memcpy(x_block, xs + done, len * sizeof(double));
+        std::memcpy(y_block, ys + done, len * sizeof(double));
+        fold_paired(x_block, y_block, len, x_lanes, y_lanes);
         auto counted = [&](std::size_t i) {
             return std::isfinite(x_block[i]) && std::isfinite(y_block[i]);
         };
@@ -249,8 +260,8 @@ std::optional<PairedRange> paired_range(std::span<const double> xs, std::span<co
     }
     Bounds x = x_lanes.merged(), y = y_lanes.merged();
     const std::size_t rest = n - done;
-    std::copy(xs.data() + done, xs.data() + n, x_block);
-    std::copy(ys.data() + done, ys.data() + n, y_block);
+    std::copy(xs + done, xs + n, x_block);
+    std::copy(ys + done, ys + n, y_block);
     for (std::size_t i = 0; i < rest; ++i) {
         if (!std::isfinite(x_block[i]) || !std::isfinite(y_block[i])) continue;
         x.add(x_block[i]);
@@ -258,8 +269,85 @@ std::optional<PairedRange> paired_range(std::span<const double> xs, std::span<co
         if (x_block[i] == 0.0 && !x_zero.found) x_zero = FirstZero{true, x_block[i]};
         if (y_block[i] == 0.0 && !y_zero.found) y_zero = FirstZero{true, y_block[i]};
     }
-    if (x.empty()) return std::nullopt;
-    return PairedRange{x_zero.restore(x), y_zero.restore(y)};
+    return {x, y, x_zero, y_zero};
+}
+
+// Bounds merged in input order: only equal values (zeros of either sign)
+// could tell the order apart, and FirstZero restores their sign.
+void merge(Bounds& into, const Bounds& next) {
+    if (next.min < into.min) into.min = next.min;
+    if (next.max > into.max) into.max = next.max;
+}
+
+void merge(FirstZero& into, const FirstZero& next) {
+    if (!into.found) into = next;
+}
+
+// One slice per task from this many values on: a single core cannot draw
+// memory's whole bandwidth, two or more can. Smaller inputs are scanned on
+// the calling thread, quicker than a hand-over.
+constexpr std::size_t kSliceValues = std::size_t(1) << 19;
+
+// scan(begin, length) over slices of [0, n) (several on the worker pool
+// when n is large), then merge(into, next) over the slices' results in
+// input order. `arrays` is how many arrays the scan reads.
+template <typename Scan, typename Merge>
+auto scan_sliced(std::size_t n, std::size_t arrays, const Scan& scan, const Merge& merge_into) {
+    using Found = decltype(scan(std::size_t(0), std::size_t(0)));
+    const std::size_t slices = std::clamp<std::size_t>(n * arrays / kSliceValues, 1,
+                                                       parallel::worker_count() * 4);
+    if (slices == 1) return scan(std::size_t(0), n);
+    // Whole lanes' worth per slice, so that only the last has a tail.
+    const std::size_t per_slice = n / slices / kLanes * kLanes;
+    std::vector<Found> found(slices);
+    parallel::for_each_index(slices, [&](std::size_t s) {
+        const std::size_t begin = s * per_slice;
+        found[s] = scan(begin, s + 1 == slices ? n - begin : per_slice);
+    });
+    Found whole = found[0];
+    for (std::size_t s = 1; s < slices; ++s) merge_into(whole, found[s]);
+    return whole;
+}
+
+void merge_scans(SliceScan& into, const SliceScan& next) {
+    merge(into.bounds, next.bounds);
+    merge(into.zero, next.zero);
+}
+
+}  // namespace
+
+std::optional<FiniteRange> data_range(std::span<const double> values) {
+    const SliceScan found = scan_sliced(
+        values.size(), 1,
+        [&](std::size_t begin, std::size_t n) { return scan_finite(values.data() + begin, n); },
+        merge_scans);
+    if (found.bounds.empty()) return std::nullopt;
+    return found.zero.restore(found.bounds);
+}
+
+std::optional<FiniteRange> positive_range(std::span<const double> values) {
+    const SliceScan found = scan_sliced(
+        values.size(), 1,
+        [&](std::size_t begin, std::size_t n) { return scan_positive(values.data() + begin, n); },
+        merge_scans);
+    if (found.bounds.empty()) return std::nullopt;
+    return found.bounds.range();
+}
+
+std::optional<PairedRange> paired_range(std::span<const double> xs, std::span<const double> ys) {
+    const PairedSliceScan found = scan_sliced(
+        std::min(xs.size(), ys.size()), 2,
+        [&](std::size_t begin, std::size_t n) {
+            return scan_paired(xs.data() + begin, ys.data() + begin, n);
+        },
+        [](PairedSliceScan& into, const PairedSliceScan& next) {
+            merge(into.x, next.x);
+            merge(into.y, next.y);
+            merge(into.x_zero, next.x_zero);
+            merge(into.y_zero, next.y_zero);
+        });
+    if (found.x.empty()) return std::nullopt;
+    return PairedRange{found.x_zero.restore(found.x), found.y_zero.restore(found.y)};
 }
 
 std::optional<FiniteRange> offset_range(std::span<const double> values,

@@ -6,7 +6,8 @@
 // data_range, positive_range and paired_range read each value exactly once
 // (into a buffer of their own, block by block), so they may be given an
 // array that another thread writes meanwhile: the result is the range of
-// one set of values that were read.
+// one set of values that were read. Large inputs are scanned in slices on
+// the worker pool.
 #pragma once
 
 #include <optional>

@@ -1,6 +1,13 @@
 // Module functions of the data reduction helpers: binning, the kernel
 // density estimate and contouring. Each converts its arguments, detaches
 // from the interpreter for the whole computation, then builds its result.
+//
+// The binning functions read a float64 buffer in place rather than copying
+// it first (a copy of tens of millions of values costs more than counting
+// them). The buffer export is held until they return, so its exporter can
+// neither free nor resize it; a thread that writes into it meanwhile races
+// only with the counts, because the counting reads each value once into
+// memory of its own and checks every bin it computes.
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -45,17 +52,18 @@ constexpr char kHistogramDoc[] =
     "the counts are divided by bin width times the number counted.";
 
 PyObject* histogram(Arguments& in) {
-    std::vector<double> values;
+    F64View values;
     std::uint32_t bins = 0;
     std::optional<std::array<double, 2>> range;
     bool density = false;
-    if (!in.f64_data(0, values) || !in.u32(1, bins) ||
+    if (!in.f64_view(0, values) || !in.u32(1, bins) ||
         !in.get_optional(2, range, to_float_tuple<2>) || !in.boolean(3, density))
         return nullptr;
     std::optional<data::ValueRange> bounds;
     if (range) bounds = data::ValueRange{(*range)[0], (*range)[1]};
     const auto outcome = without_interpreter(
-        [&] { return data::histogram(values, bins, bounds, density); }, values.size());
+        [&] { return data::histogram(values.values(), bins, bounds, density); },
+        values.values().size());
     const auto* hist = accepted(outcome);
     if (hist == nullptr) return nullptr;
     return steal_into_tuple({float_list(hist->edges), float_list(hist->counts)});
@@ -67,14 +75,15 @@ constexpr char kHist2dDoc[] =
     "flat list of counts, index iy * nx + ix.";
 
 PyObject* hist2d(Arguments& in) {
-    std::vector<double> xs, ys;
+    F64View xs, ys;
     std::uint32_t nx = 0, ny = 0;
     data::BinBox box;
-    if (!in.f64_data(0, xs) || !in.f64_data(1, ys) || !in.u32(2, nx) || !in.u32(3, ny) ||
+    if (!in.f64_view(0, xs) || !in.f64_view(1, ys) || !in.u32(2, nx) || !in.u32(3, ny) ||
         !get_box(in, 4, box))
         return nullptr;
-    const auto outcome = without_interpreter([&] { return data::hist2d(xs, ys, nx, ny, box); },
-                                             xs.size());
+    const auto outcome = without_interpreter(
+        [&] { return data::hist2d(xs.values(), ys.values(), nx, ny, box); },
+        xs.values().size());
     const auto* counts = accepted(outcome);
     return counts ? float_list(*counts) : nullptr;
 }
@@ -85,14 +94,15 @@ constexpr char kHexbinDoc[] =
     "sx, sy): every centre as (x, y, count), lattice A then lattice B, and the lattice steps.";
 
 PyObject* hexbin(Arguments& in) {
-    std::vector<double> xs, ys;
+    F64View xs, ys;
     std::uint32_t gridsize = 0;
     data::BinBox box;
-    if (!in.f64_data(0, xs) || !in.f64_data(1, ys) || !in.u32(2, gridsize) ||
+    if (!in.f64_view(0, xs) || !in.f64_view(1, ys) || !in.u32(2, gridsize) ||
         !get_box(in, 3, box))
         return nullptr;
-    const auto outcome = without_interpreter([&] { return data::hexbin(xs, ys, gridsize, box); },
-                                             xs.size());
+    const auto outcome = without_interpreter(
+        [&] { return data::hexbin(xs.values(), ys.values(), gridsize, box); },
+        xs.values().size());
     const auto* bins = accepted(outcome);
     if (bins == nullptr) return nullptr;
     const std::vector<data::HexCell>& cells = bins->cells;

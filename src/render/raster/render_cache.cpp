@@ -3,12 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "parallel.hpp"
 #include "raster_stroke.hpp"
 #include "stroker.hpp"
 
 namespace corvanth::raster {
 
 namespace {
+
+// Long paths and marker lists are bucketed with a look at cancellation
+// every this many items.
+constexpr std::uint32_t kItemsBetweenLooks = 1 << 16;
+
+void look_at_cancellation(std::size_t item) {
+    if (item % kItemsBetweenLooks == 0) parallel::throw_if_cancelled();
+}
 
 // Appends v to the lists of the bands that rows [top, bottom] reach.
 template <typename Item>
@@ -46,6 +55,7 @@ CachedPath prepare_path(const PathNode& node, const Affine& transform, std::uint
         return t.b * double(path.points[k].x) + t.d * double(path.points[k].y) + t.f;
     };
     for (std::uint32_t v = 0; v < path.verbs.size(); ++v) {
+        look_at_cancellation(v);
         const Verb verb = path.verbs[v];
         if (verb == Verb::Close) continue;
         const std::uint32_t k = out.layout.verb_point[v];
@@ -78,13 +88,16 @@ CachedMarkers prepare_markers(const MarkersNode& node, StampTiles tiles, const A
     const double above = double(out.tiles.offset_y) - out.tiles.height - 3.0;
     const double below = double(out.tiles.offset_y) + rows + 3.0;
     std::size_t bands = 0;
-    for (const Point& p : node.points) {
+    for (std::size_t i = 0; i < node.points.size(); ++i) {
+        look_at_cancellation(i);
+        const Point& p = node.points[i];
         const double y = t.b * p.x + t.d * p.y + t.f;
         if (!(y - above > 0.0) || !(y - above < 1e9)) continue;  // NaN, infinite, above the page
         bands = std::max(bands, static_cast<std::size_t>((y - above) / rows) + 1);
     }
     out.bands.resize(std::max<std::size_t>(bands, 1));
     for (std::uint32_t i = 0; i < node.points.size(); ++i) {
+        look_at_cancellation(i);
         const Point& p = node.points[i];
         const double y = t.b * p.x + t.d * p.y + t.f;
         bucket(out.bands, rows, y - below, y - above, MarkerRef{p, i});
@@ -94,6 +107,7 @@ CachedMarkers prepare_markers(const MarkersNode& node, StampTiles tiles, const A
 
 void walk(const std::vector<Node>& nodes, const Affine& t, std::size_t depth, RenderCache& cache) {
     for (const Node& node : nodes) {
+        parallel::throw_if_cancelled();
         if (const auto* path = std::get_if<PathNode>(&node)) {
             if (path->path.size() >= kCachedPathElements)
                 cache.paths[path] = prepare_path(*path, t, cache.band_rows);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "background_release.hpp"
 #include "canvas.hpp"
 #include "checked_size.hpp"
 #include "parallel.hpp"
@@ -48,6 +49,26 @@ struct BandJob {
     Affine base;
     const RenderCache* cache;
 };
+
+// The raster's bytes, cleared. They grow in steps with a look at
+// cancellation between them: clearing a page of a gigabyte or more (and
+// faulting its memory in) takes a large part of a second, too long for
+// Ctrl-C to wait. The capacity is taken at once, so growing never moves it.
+// No huge pages are asked for: on a busy machine one huge-page fault may
+// stall on memory compaction for longer than Ctrl-C may wait.
+Bytes cleared_raster(std::size_t bytes) {
+    constexpr std::size_t kStep = std::size_t(32) << 20;
+    Bytes out;
+    out.reserve(bytes);
+    while (out.size() < bytes) {
+        if (parallel::cancel_requested()) {
+            release_in_background(std::move(out));
+            throw parallel::Cancelled();
+        }
+        out.resize(std::min(bytes, out.size() + kStep));
+    }
+    return out;
+}
 
 // Draws the tree into one region of the page: columns [x0, x0 + w), rows
 // [y0, y0 + h), offset by whole pixels so it samples like a whole page.
@@ -136,7 +157,7 @@ Result<Pixmap> render_pixmap_planned(const Scene& scene, bool transparent, doubl
         return make_error("cannot allocate a " + std::to_string(W) + " x " + std::to_string(H) +
                           " px raster");
 
-    Pixmap out{W, H, Bytes(*bytes)};
+    Pixmap out{W, H, cleared_raster(*bytes)};
     const Affine base = Affine::scale(scale, scale);
     BandPlan used = plan;
     if (used.rows_per_band == 0 || std::uint64_t(used.rows_per_band) * used.bands < H)
@@ -149,9 +170,14 @@ Result<Pixmap> render_pixmap_planned(const Scene& scene, bool transparent, doubl
     }
     const BandJob job{scene, out, transparent ? 0u : 0xFFFFFFFFu, base,
                       cache ? &*cache : nullptr};
-    parallel::for_each_index(used.bands, [&](std::size_t k) {
-        render_pixmap_banded(job, used, static_cast<std::uint32_t>(k));
-    });
+    try {
+        parallel::for_each_index(used.bands, [&](std::size_t k) {
+            render_pixmap_banded(job, used, static_cast<std::uint32_t>(k));
+        });
+    } catch (const parallel::Cancelled&) {
+        release_in_background(std::move(out.pixels));
+        throw;
+    }
     return out;
 }
 

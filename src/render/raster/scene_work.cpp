@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "parallel.hpp"
 #include "raster_path.hpp"
 #include "render_cache.hpp"
 
@@ -73,7 +74,12 @@ std::uint64_t node_work(const Node& node, const Affine& t, std::size_t depth) {
 
 std::uint64_t sum_work(const std::vector<Node>& nodes, const Affine& t, std::size_t depth) {
     std::uint64_t sum = 0;
-    for (const Node& node : nodes) sum += node_work(node, t, depth);
+    for (const Node& node : nodes) {
+        // Measuring walks every point of every path: on a large scene long
+        // enough to need a look at cancellation.
+        parallel::throw_if_cancelled();
+        sum += node_work(node, t, depth);
+    }
     return sum;
 }
 
