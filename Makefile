@@ -1,5 +1,8 @@
 # make demo | make test | make bench; the sanitizer suites: make test-asan, make test-tsan;
 # make check-free-threaded (the binding against free-threaded 3.14's headers);
+# make test-free-threaded (the suite on free-threaded CPython 3.13, built once
+# into build/, with the GIL off) and make test-tsan-free-threaded (the threaded
+# tests on a ThreadSanitizer build of it); make test-wheel-free-threaded;
 # make test-py314 (the suite in a Debian unstable tree, under its CPython 3.14);
 # make wheel (a wheel with its shared libraries bundled, into dist/) and
 # make test-wheel (that wheel installed and used in a bare Debian tree);
@@ -11,7 +14,9 @@ PYTHON ?= python3
 # builds for several interpreters never clash. The C++ unit tests do not
 # depend on the interpreter and are built once.
 BASE_PYTHON := $(shell bash scripts/find-python $(PYTHON))
-PY_TAG := $(shell $(BASE_PYTHON) -c 'import sys; print("py%d%d" % sys.version_info[:2])' 2>/dev/null)
+# (py313t for a free-threaded 3.13, whose modules and wheels differ.)
+PY_TAG := $(shell $(BASE_PYTHON) -c 'import sys, sysconfig; \
+  print("py%d%d%s" % (*sys.version_info[:2], "t" if sysconfig.get_config_var("Py_GIL_DISABLED") else ""))' 2>/dev/null)
 BUILD ?= build/$(PY_TAG)
 NATIVE_BUILD ?= build/native
 # The build and test tools live in a virtual environment made from that
@@ -38,7 +43,9 @@ Q := $(if $(V),,@)
 say = @echo "$(1)"
 
 .PHONY: deps install native-tests test demo bench test-asan test-tsan check-free-threaded \
-  test-py314 wheel test-wheel test-stock-debian clean
+  free-threaded-python test-free-threaded free-threaded-suite test-tsan-free-threaded \
+  tsan-free-threaded-suite wheel test-wheel test-wheel-free-threaded test-py314 \
+  test-stock-debian clean
 
 # The Debian packages first (with python3-venv and python3-dev when the
 # interpreter lacks them), then the virtual environment, then the PyPI packages inside it.
@@ -116,6 +123,50 @@ test-tsan: deps
 check-free-threaded:
 	$(Q)bash scripts/check-free-threaded
 
+# Free-threaded CPython 3.13, built from Debian's source package once per
+# machine (scripts/build-python313t: about ten minutes on two processors, then
+# nothing), and this Makefile run again with it as PYTHON (build/py313t).
+FREE_THREADED_PYTHON = $(CURDIR)/build/cpython313t/prefix/bin/python3.13t
+TSAN_FREE_THREADED_PYTHON = $(CURDIR)/build/cpython313t-tsan/prefix/bin/python3.13t
+free-threaded-python:
+	$(Q)PYTHON=$(BASE_PYTHON) bash scripts/install-deps --debian --free-threaded
+	$(Q)bash scripts/build-python313t > /dev/null
+
+# The suite with the GIL kept off (PYTHON_GIL=0: lxml would switch it on),
+# then the thread stress test with 16 threads for 20 seconds; each run ends
+# by showing that the GIL is still off. The stubs are checked elsewhere.
+test-free-threaded: free-threaded-python
+	$(Q)$(MAKE) --no-print-directory PYTHON=$(FREE_THREADED_PYTHON) free-threaded-suite
+
+free-threaded-suite: install
+	$(call say,running the Python tests on $(PY_TAG) with the GIL disabled)
+	$(Q)PYTHON_GIL=0 $(RUN) scripts/pytest-without-gil -q -p no:cacheprovider tests
+	$(call say,running the thread stress test on $(PY_TAG): 16 threads for 20 s)
+	$(Q)PYTHON_GIL=0 CORVANTH_STRESS_THREADS=16 CORVANTH_STRESS_SECONDS=20 \
+	  $(RUN) scripts/pytest-without-gil -q -p no:cacheprovider tests/test_thread_stress.py
+
+# A second free-threaded 3.13 built with ThreadSanitizer (its own build of
+# everything, build/py313t-tsan), the module built with -fsanitize=thread,
+# and the tests that use threads run on it with CPython's own suppressions
+# and ours. Slow (half an hour the first time); not in CI.
+THREADED_TESTS = $(shell grep -l '^import threading' tests/test_*.py)
+test-tsan-free-threaded:
+	$(Q)PYTHON=$(BASE_PYTHON) bash scripts/install-deps --debian --free-threaded
+	$(Q)bash scripts/build-python313t --tsan > /dev/null
+	$(Q)$(MAKE) --no-print-directory PYTHON=$(TSAN_FREE_THREADED_PYTHON) BUILD=build/py313t-tsan \
+	  tsan-free-threaded-suite
+
+tsan-free-threaded-suite: deps
+	$(call say,building the module with thread for $(PY_TAG) (ThreadSanitizer interpreter))
+	$(Q)$(PIP_INSTALL) --target $(SITE) --upgrade --config-settings=build-dir=$(BUILD)/module \
+	  --config-settings=cmake.build-type=RelWithDebInfo --config-settings=cmake.define.CORVANTH_SANITIZE=thread .
+	$(call say,running the threaded tests and the stress test under ThreadSanitizer)
+	$(Q)cat build/cpython313t-tsan/tsan-suppressions/suppressions_free_threading.txt tests/tsan.supp \
+	  tests/tsan-free-threaded.supp > $(BUILD)/tsan.supp
+	$(Q)PYTHON_GIL=0 CORVANTH_STRESS_THREADS=16 CORVANTH_STRESS_SECONDS=20 \
+	  TSAN_OPTIONS=halt_on_error=1:report_signal_unsafe=0:suppressions=$(CURDIR)/$(BUILD)/tsan.supp \
+	  $(RUN) scripts/pytest-without-gil -q -p no:cacheprovider $(THREADED_TESTS)
+
 test-py314:
 	$(Q)PYTHON=$(BASE_PYTHON) bash scripts/install-deps --debian --py314
 	$(Q)bash scripts/test-py314
@@ -125,6 +176,8 @@ test-py314:
 # X11 client libraries cairo links included: scripts/repair-wheel) into it
 # and names the platform they allow (manylinux_2_35 on Debian 12).
 RAW_WHEEL_DIR = $(BUILD)/wheel
+# cp311-cp311, or cp313-cp313t for the free-threaded 3.13.
+WHEEL_TAG = cp$(subst t,,$(PY_TAG:py%=%))-cp$(PY_TAG:py%=%)
 wheel: deps
 	$(Q)PYTHON=$(BASE_PYTHON) bash scripts/install-deps --debian --wheel
 	$(Q)PYTHON=$(PYTHON_EXE) bash scripts/install-deps --pypi --wheel
@@ -133,17 +186,22 @@ wheel: deps
 	$(Q)$(PYTHON_EXE) -m pip wheel --no-build-isolation --no-deps -q --disable-pip-version-check \
 	  -w $(RAW_WHEEL_DIR) --config-settings=build-dir=$(BUILD)/module .
 	$(call say,bundling the shared libraries into the wheel (auditwheel repair))
-	$(Q)rm -f dist/corvanth_core-*-cp$(PY_TAG:py%=%)-*.whl
+	$(Q)rm -f dist/corvanth_core-*-$(WHEEL_TAG)-*.whl
 	$(Q)PATH=$(abspath $(VENV))/bin:$$PATH $(PYTHON_EXE) scripts/repair-wheel -w dist $(RAW_WHEEL_DIR)/*.whl \
 	  > $(RAW_WHEEL_DIR)/auditwheel.log 2>&1 || { cat $(RAW_WHEEL_DIR)/auditwheel.log >&2; exit 1; }
-	$(Q)ls -l dist/corvanth_core-*-cp$(PY_TAG:py%=%)-*.whl | awk '{printf "wrote %s (%.1f MB)\n", $$NF, $$5 / 1e6}'
+	$(Q)ls -l dist/corvanth_core-*-$(WHEEL_TAG)-*.whl | awk '{printf "wrote %s (%.1f MB)\n", $$NF, $$5 / 1e6}'
 
 # The wheel installed into a fresh virtual environment of a minimal Debian
 # tree (python3 and python3-venv, no cairo, HarfBuzz, fontconfig, TBB...),
 # imported, and used to export a PNG, checked with Pillow here.
 test-wheel: wheel
-	$(Q)PYTHON=$(PYTHON_EXE) bash scripts/test-wheel dist/corvanth_core-*-cp$(PY_TAG:py%=%)-*.whl \
+	$(Q)PYTHON=$(PYTHON_EXE) bash scripts/test-wheel dist/corvanth_core-*-$(WHEEL_TAG)-*.whl \
 	  $(RAW_WHEEL_DIR)/*.whl
+
+# The cp313t wheel, checked with the free-threaded interpreter copied into
+# the bare tree (the GIL must stay off while it exports).
+test-wheel-free-threaded: free-threaded-python
+	$(Q)$(MAKE) --no-print-directory PYTHON=$(FREE_THREADED_PYTHON) test-wheel
 
 # The README's two commands, make demo and make test, in a fresh Debian 12
 # tree whose python3 is Debian's own (ten minutes or more).

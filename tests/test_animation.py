@@ -424,10 +424,22 @@ def test_drawing_on_a_scene_during_the_export_is_refused(export):
     scenes = [heavy_scene(seed) for seed in range(6)]
     target = scenes[3]
     errors = []
+    export_errors = []
     # The export might finish before the drawing call comes in; try again then.
+    # Without a global interpreter lock the export can also start while
+    # add_path holds the scene, and is then refused itself: try again too.
     for _ in range(20):
         done = threading.Event()
-        thread = threading.Thread(target=lambda: (export(scenes), done.set()))
+
+        def run_export():
+            try:
+                export(scenes)
+            except RuntimeError as error:
+                export_errors.append(str(error))
+            finally:
+                done.set()
+
+        thread = threading.Thread(target=run_export)
         thread.start()
         while not done.is_set() and not errors:
             try:
@@ -438,6 +450,7 @@ def test_drawing_on_a_scene_during_the_export_is_refused(export):
         if errors:
             break
     assert errors == ["Already borrowed"]
+    assert set(export_errors) <= {"Already mutably borrowed"}
 
 
 class ExportWhileConverted:

@@ -7,6 +7,7 @@ import pathlib
 import re
 import subprocess
 import sys
+from html.parser import HTMLParser
 
 import pytest
 from lxml import etree
@@ -55,17 +56,65 @@ def test_each_written_file_is_printed_with_size_and_time(demo):
         assert abs(float(value) * scale - actual) <= 0.01 * actual + 1
 
 
+VOID_ELEMENTS = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta",
+                 "source", "track", "wbr"}
+
+
+class PageReader(HTMLParser):
+    """The standard library's HTML reader (its behaviour does not change with
+    an installed library's version): the links, the pictures and embedded
+    files, and any element closed out of order or left open."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.open, self.faults, self.hrefs, self.images, self.sources = [], [], [], [], []
+
+    def handle_starttag(self, tag, attrs):
+        self.handle_startendtag(tag, attrs)
+        if tag not in VOID_ELEMENTS:
+            self.open.append((tag, self.getpos()))
+
+    def handle_startendtag(self, tag, attrs):
+        attrs = dict(attrs)
+        if tag == "a" and "href" in attrs:
+            self.hrefs.append(attrs["href"])
+        if tag == "img":
+            self.images.append(attrs.get("src"))
+        if tag in ("img", "embed"):
+            self.sources.append(attrs.get("src", "").split("#")[0])
+
+    def handle_endtag(self, tag):
+        if tag in VOID_ELEMENTS:
+            self.faults.append(f"end tag of the void element {tag} at {self.getpos()}")
+        elif not self.open or self.open[-1][0] != tag:
+            self.faults.append(f"</{tag}> at {self.getpos()} closes {self.open[-1:] or 'nothing'}")
+        else:
+            self.open.pop()
+
+
+def test_page_reader_finds_a_misnested_page():
+    reader = PageReader()
+    reader.feed("<html><body><section><p>text</section></p><div></body></html>")
+    reader.close()
+    # </section> meets the open <p>; </body> and </html> meet the open <div>.
+    assert len(reader.faults) == 3
+    assert [tag for tag, _ in reader.open] == ["html", "body", "section", "div"]
+
+
 def test_index_shows_every_file(demo):
     out, _ = demo
-    page = (out / "index.html").read_text(encoding="utf-8")
-    etree.fromstring(page.encode(), etree.HTMLParser(recover=False))
+    reader = PageReader()
+    reader.feed((out / "index.html").read_text(encoding="utf-8"))
+    reader.close()
+    assert reader.faults == [] and reader.open == []
     files = sorted(p.name for p in out.iterdir() if p.is_file() and p.name != "index.html")
     for name in files:
-        assert f'href="{name}"' in page, name
+        assert name in reader.hrefs, name
         if not name.endswith(".pdf"):
-            assert f'<img src="{name}"' in page, name
+            assert name in reader.images, name
     # Every picture the page refers to exists.
-    for src in re.findall(r'src="([^"#]+)', page):
+    assert reader.sources
+    for src in reader.sources:
         assert (out / src).is_file(), src
 
 

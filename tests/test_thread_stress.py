@@ -1,5 +1,5 @@
-"""Eight threads for a few seconds mixing drawing calls, exports,
-measurements and reductions on their own scenes and on one shared scene,
+"""Threads (eight, or CORVANTH_STRESS_THREADS) for a few seconds mixing
+drawing calls, math labels, exports, measurements and reductions on their own scenes and on one shared scene,
 while another thread keeps rewriting the numpy arrays they reduce.
 
 Every call either does its whole work or is refused with the stated
@@ -15,7 +15,9 @@ import numpy as np
 
 import _corvanth_core as cc
 
-WORKERS = 8
+# More threads than processors make every interleaving likelier; the
+# free-threaded run uses 16 for 20 seconds.
+WORKERS = int(os.environ.get("CORVANTH_STRESS_THREADS", "8"))
 # Long enough for every kind of call to meet every other many times; the
 # loop runs on time, so a slow (sanitized) build does fewer rounds, not more.
 DURATION = float(os.environ.get("CORVANTH_STRESS_SECONDS", "3"))
@@ -32,7 +34,7 @@ def new_scene():
 def draw_call(rng):
     """A random drawing call as (method name, args, kwargs) with only owned,
     immutable arguments, so the same call can be replayed later."""
-    kind = rng.randrange(5)
+    kind = rng.randrange(6)
     colour = (rng.randrange(256), rng.randrange(256), rng.randrange(256), 255)
     if kind == 0:
         points = [(rng.uniform(0, 60), rng.uniform(0, 40)) for _ in range(rng.randrange(2, 12))]
@@ -49,12 +51,15 @@ def draw_call(rng):
     if kind == 3:
         return "add_text", (rng.uniform(0, 40), rng.uniform(8, 40), "Ag %d" % rng.randrange(100),
                             8.0, colour), {}
+    if kind == 4:
+        label = rng.choice([r"$x^2 + \frac{a}{b}$", r"$\sqrt{y_i}$ m", r"a $\sum_{k=1}^{n} k$"])
+        return "add_math", (rng.uniform(0, 30), rng.uniform(10, 35), label, 8.0, colour), {}
     pixels = bytes(rng.randrange(256) for _ in range(4 * 4 * 3))
     return "add_image", (pixels, 4, 3, rng.uniform(0, 40), rng.uniform(0, 30), 12.0, 9.0), {}
 
 
 def exports(scene):
-    return scene.to_png(72.0), scene.to_svg(72.0)
+    return scene.to_png(72.0), scene.to_svg(72.0), scene.to_pdf()
 
 
 def replay(calls):
@@ -137,9 +142,15 @@ def test_threads_mixing_every_kind_of_call():
                 elif op == 3:
                     # Someone else's scene: its owner's drawing calls meet this.
                     other = scenes[rng.randrange(WORKERS)]
-                    attempt(k, lambda: other.to_png(rng.choice([36.0, 72.0])))
+                    if rng.randrange(2):
+                        attempt(k, lambda: other.to_png(rng.choice([36.0, 72.0])))
+                    else:
+                        attempt(k, lambda: other.to_pdf(rng.randrange(2) == 1))
                 elif op == 4:
-                    attempt(k, lambda: shared_scene.to_svg(72.0))
+                    if rng.randrange(2):
+                        attempt(k, lambda: shared_scene.to_svg(72.0))
+                    else:
+                        attempt(k, lambda: shared_scene.to_pdf())
                 elif op == 5:
                     target = rng.choice([own, shared_scene])
                     attempt(k, lambda: target.measure_text("Ag", 10.0))

@@ -95,7 +95,10 @@ std::vector<std::string> unknown_commands(const MathFontSet& set, std::string_vi
     return names;
 }
 
-MathFontSet call_fonts(std::string_view font) { return math_fonts(math_font(), body_faces(), font); }
+// The math font set is read once per call (inside math_fonts): reading it
+// again for the math face could mix the two sets within one label when
+// another thread switches the set in between.
+MathFontSet call_fonts(std::string_view font) { return math_fonts(body_faces(), font); }
 
 void add_math(Scene& scene, double x, double y, std::string_view text, float size, Color color,
               std::string_view font) {

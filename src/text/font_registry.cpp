@@ -117,29 +117,28 @@ FontData font_for_kind(std::string_view font) {
     return resolve_body(style.bold, style.italic).font;
 }
 
-FontData math_font() {
-    bool stix;
-    {
-        std::lock_guard guard(state().math_lock);
-        stix = state().stix;
-    }
-    return stix ? stix_math_font() : fira_math_font();
+namespace {
+
+bool math_set_is_stix() {
+    std::lock_guard guard(state().math_lock);
+    return state().stix;
 }
 
-MathFontSet math_fonts(const FontData& math_face, const std::array<FontData, 4>& body,
-                       std::string_view font) {
-    bool stix;
-    {
-        std::lock_guard guard(state().math_lock);
-        stix = state().stix;
-    }
+}  // namespace
+
+FontData math_font() { return math_set_is_stix() ? stix_math_font() : fira_math_font(); }
+
+MathFontSet math_fonts(const std::array<FontData, 4>& body, std::string_view font) {
+    // The flag is read once: every face of the set, the math face included,
+    // comes from the same set even when another thread switches it meanwhile.
+    const bool stix = math_set_is_stix();
     const FaceStyle style = style_named_by(font);
     MathFontSet set;
     set.body_fonts = {body[0], body[2], body[1], body[3]};  // to regular, italic, bold, bold-italic
     set.fallbacks = fallback_faces();
     set.symbol_font = math_symbol_font();
     if (!stix) set.secondary_math_font = stix_math_font();
-    set.math_face = math_face;
+    set.math_face = stix ? stix_math_font() : fira_math_font();
     set.bold = style.bold;
     set.italic = style.italic;
     set.stix = stix;

@@ -60,8 +60,9 @@ FontData font_for_kind(std::string_view font);
 // Fira Math in the "sans" set, STIX Two Math in the "stix" set.
 FontData math_font();
 
-MathFontSet math_fonts(const FontData& math_face, const std::array<FontData, 4>& body,
-                       std::string_view font);
+// Everything a math call lays out with, from one reading of the math font
+// set: its math face, the body faces given, and the style `font` names.
+MathFontSet math_fonts(const std::array<FontData, 4>& body, std::string_view font);
 
 // The math font current when first asked for, then the host faces of the
 // fallback families that exist; built once per process.

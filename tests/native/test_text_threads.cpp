@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "builtin_fonts.hpp"
 #include "font_registry.hpp"
 #include "shaping.hpp"
 #include "text_calls.hpp"
@@ -33,8 +34,12 @@ TEST(TextThreads, ConcurrentResolutionSettingsShapingAndMetrics) {
                 const ResolvedFace face = resolve_body(i % 2, t % 2);
                 if (face.family != "Liberation Sans") ++failures;
                 const auto faces = body_faces();
-                const MathFontSet set = math_fonts(math_font(), faces, "body-bold");
+                const MathFontSet set = math_fonts(faces, "body-bold");
                 if (set.fallbacks.empty() || !set.bold) ++failures;
+                // One set throughout, however the flag changes meanwhile.
+                const FontData own_face = set.stix ? stix_math_font() : fira_math_font();
+                if (set.math_face.identity() != own_face.identity()) ++failures;
+                if (set.stix == set.secondary_math_font.has_value()) ++failures;
                 const TextNode node = build_text_node(0, 0, "ab\u2312\u05D0", 10, Color{}, "body");
                 if (node.runs.empty()) ++failures;
                 if (!(measure_text("Hello", 10, "math") > 0)) ++failures;
