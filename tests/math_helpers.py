@@ -6,6 +6,8 @@ import base64
 import contextlib
 import functools
 import re
+import subprocess
+import sys
 
 from fontTools.pens.boundsPen import BoundsPen
 from fontTools.ttLib import TTFont
@@ -144,3 +146,25 @@ class FontInfo:
 @functools.lru_cache(maxsize=None)
 def font_info(name):
     return FontInfo(FONT_FILES[name])
+
+
+def lay_out_in_child(fontset_name, patterns, suffix="", repetitions=(60, 10000), drawn=True):
+    """Measures and draws every pattern repeated, each label ended by suffix,
+    in a child process with a wall-clock bound far above the milliseconds
+    such labels take, so a label that hangs fails the test instead of
+    hanging the suite. With `drawn`, every label must have a positive width."""
+    code = f"""
+import _corvanth_core as cc
+cc.set_mathtext_fontset({fontset_name!r})
+scene = cc.Scene(100, 100)
+for pattern in {list(patterns)!r}:
+    for repetitions in {tuple(repetitions)!r}:
+        label = "$" + pattern * repetitions + {suffix!r} + "$"
+        width, ascent, depth = scene.measure_math(label, 12)
+        assert width > 0 or not {drawn!r}, (pattern, repetitions)
+        scene.add_math(0, 50, label, 12)
+print("ok")
+"""
+    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.strip() == "ok"

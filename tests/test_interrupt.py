@@ -77,20 +77,15 @@ CHILD = textwrap.dedent("""
 """)
 
 
-@pytest.mark.parametrize("call, handler_lines", [
-    ("to_png", ["handler: Already borrowed"]),
-    ("scenes_to_apng", ["handler: Already borrowed"]),
-    ("gaussian_kde", []),
-    ("contour_lines", []),
-])
-def test_sigint_interrupts_the_call_and_leaves_the_scene(call, handler_lines):
-    child = subprocess.Popen([sys.executable, "-c", CHILD, call], stdout=subprocess.PIPE,
+def interrupt_child(args, after):
+    """Runs `python -c *args`, sends SIGINT `after` seconds after the child
+    prints "start", and returns its output, errors and exit status."""
+    child = subprocess.Popen([sys.executable, "-c", *args], stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE, text=True, env=os.environ.copy())
     try:
         assert child.stdout.readline() == "start\n"
-        # Give the long call a moment to get under way, then interrupt it.
         try:
-            child.wait(timeout=0.5)
+            child.wait(timeout=after)
         except subprocess.TimeoutExpired:
             pass
         child.send_signal(signal.SIGINT)
@@ -99,10 +94,22 @@ def test_sigint_interrupts_the_call_and_leaves_the_scene(call, handler_lines):
         if child.poll() is None:
             child.kill()
             child.wait()
+    return out, err, child.returncode
+
+
+@pytest.mark.parametrize("call, handler_lines", [
+    ("to_png", ["handler: Already borrowed"]),
+    ("scenes_to_apng", ["handler: Already borrowed"]),
+    ("gaussian_kde", []),
+    ("contour_lines", []),
+])
+def test_sigint_interrupts_the_call_and_leaves_the_scene(call, handler_lines):
+    # Give the long call a moment to get under way, then interrupt it.
+    out, err, returncode = interrupt_child([CHILD, call], after=0.5)
     assert out.splitlines() == handler_lines + ["interrupted", "same", "drawable"], err
     # The process ends by the interrupt, with its traceback.
     assert err.splitlines()[-1] == "KeyboardInterrupt"
-    assert child.returncode == -signal.SIGINT
+    assert returncode == -signal.SIGINT
 
 
 # A page of 20,000 x 20,000 px (1.6 GB of raster) with long strokes: before
@@ -134,22 +141,9 @@ RASTER_BYTES = 20000 * 20000 * 4
 
 
 def test_sigint_early_in_a_large_export_stops_the_raster_clearing():
-    child = subprocess.Popen([sys.executable, "-c", LARGE_PAGE_CHILD], stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, text=True, env=os.environ.copy())
-    try:
-        assert child.stdout.readline() == "start\n"
-        try:
-            child.wait(timeout=0.05)
-        except subprocess.TimeoutExpired:
-            pass
-        child.send_signal(signal.SIGINT)
-        out, err = child.communicate(timeout=240)
-    finally:
-        if child.poll() is None:
-            child.kill()
-            child.wait()
+    out, err, returncode = interrupt_child([LARGE_PAGE_CHILD], after=0.05)
     word, peak = out.split()
     assert word == "interrupted", err
     # Uninterruptible clearing would have touched the whole raster first.
     assert int(peak) < RASTER_BYTES * 3 // 4, (peak, err)
-    assert child.returncode == -signal.SIGINT
+    assert returncode == -signal.SIGINT

@@ -6,14 +6,12 @@ What a label drew is read back from its SVG export."""
 import math
 import os
 import random
-import subprocess
-import sys
 import threading
 
 import pytest
 
 import _corvanth_core as cc
-from math_helpers import draw_math, fontset, font_info, paths, svg_draws, texts
+from math_helpers import draw_math, fontset, font_info, lay_out_in_child, paths, svg_draws, texts
 
 S = 20.0
 Y = 100.0  # the baseline draw_math puts labels on
@@ -552,23 +550,7 @@ UNCLOSED_INSIDE_CONSTRUCTS = [r"\left({\right)", r"\begin{a}{\end{a}", r"\sqrt[{
 
 @pytest.mark.parametrize("fontset_name", ["stix", "sans"])
 def test_unclosed_groups_inside_constructs_do_not_hang(fontset_name):
-    # In a child with a wall-clock bound far above the milliseconds these take
-    # (and far below the hours they took), so a regression fails instead of hanging.
-    code = f"""
-import _corvanth_core as cc
-cc.set_mathtext_fontset({fontset_name!r})
-scene = cc.Scene(100, 100)
-for pattern in {UNCLOSED_INSIDE_CONSTRUCTS!r}:
-    for repetitions in (60, 10000):
-        label = "$" + pattern * repetitions + "$"
-        width, ascent, depth = scene.measure_math(label, 12)
-        assert width > 0, (pattern, repetitions)
-        scene.add_math(0, 50, label, 12)
-print("ok")
-"""
-    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=120)
-    assert done.returncode == 0, done.stderr
-    assert done.stdout.strip() == "ok"
+    lay_out_in_child(fontset_name, UNCLOSED_INSIDE_CONSTRUCTS)
 
 
 @pytest.mark.parametrize("label, inside", [

@@ -7,13 +7,11 @@ and what was drawn read back from the SVG export."""
 
 import math
 import random
-import subprocess
-import sys
 
 import pytest
 
 import _corvanth_core as cc
-from math_helpers import draw_math, fontset, font_info, paths, texts
+from math_helpers import draw_math, fontset, font_info, lay_out_in_child, paths, texts
 
 S = 20.0
 Y = 100.0  # the baseline draw_math puts labels on
@@ -430,20 +428,7 @@ UNCLOSED = [r"\genfrac{", r"\genfrac{}{}{}{}{", r"\substack{", r"\overset{", r"\
 
 @pytest.mark.parametrize("fontset_name", ["stix", "sans"])
 def test_unclosed_groups_in_the_new_constructs_stay_linear(fontset_name):
-    code = f"""
-import _corvanth_core as cc
-cc.set_mathtext_fontset({fontset_name!r})
-scene = cc.Scene(100, 100)
-for pattern in {UNCLOSED!r}:
-    for repetitions in (60, 10000):
-        label = "$" + pattern * repetitions + "x$"
-        width, ascent, depth = scene.measure_math(label, 12)
-        scene.add_math(0, 50, label, 12)
-print("ok")
-"""
-    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=120)
-    assert done.returncode == 0, done.stderr
-    assert done.stdout.strip() == "ok"
+    lay_out_in_child(fontset_name, UNCLOSED, suffix="x", drawn=False)
 
 
 ALPHABET = [r"\rm", r"\bf", r"\cal", r"\boldsymbol", r"\underline", r"\overset", r"\underset",
