@@ -120,6 +120,19 @@ class FontInfo:
         value = getattr(value, "Value", value)
         return value if size is None else value * self.scale(size)
 
+    def variant_for(self, char, target, size):
+        """The first vertical variant at least target tall, read from the font."""
+        variants = self.math.MathVariants
+        glyph = self.name(char)
+        if glyph not in variants.VertGlyphCoverage.glyphs:
+            return glyph
+        construction = variants.VertGlyphConstruction[variants.VertGlyphCoverage.glyphs.index(glyph)]
+        records = construction.MathGlyphVariantRecord
+        for record in records:
+            if record.AdvanceMeasurement * self.scale(size) >= target:
+                return record.VariantGlyph
+        return records[-1].VariantGlyph
+
     def italic(self, char, size):
         info = self.math.MathGlyphInfo.MathItalicsCorrectionInfo
         glyph = self.name(char)

@@ -341,25 +341,11 @@ def test_large_operator_in_display_is_a_tall_enough_variant(sans):
     assert centre == approx(Y - sans.constant("AxisHeight", S), abs=0.3)
 
 
-def variant_for(f, char, target, size):
-    """The first vertical variant at least target tall, read from the font."""
-    variants = f.math.MathVariants
-    glyph = f.name(char)
-    if glyph not in variants.VertGlyphCoverage.glyphs:
-        return glyph
-    construction = variants.VertGlyphConstruction[variants.VertGlyphCoverage.glyphs.index(glyph)]
-    records = construction.MathGlyphVariantRecord
-    for record in records:
-        if record.AdvanceMeasurement * f.scale(size) >= target:
-            return record.VariantGlyph
-    return records[-1].VariantGlyph
-
-
 def test_stretchy_delimiters_are_sized_to_the_content(stix):
     content = measure(r"$\frac{\frac{a}{b}}{\frac{c}{d}}$")
     axis = stix.constant("AxisHeight", S)
     target = 2 * max(content[1] - axis, content[2] + axis, 0)
-    expected = variant_for(stix, "(", target, S)
+    expected = stix.variant_for("(", target, S)
     assert expected != stix.name("(")  # the test needs a real variant
     draws = draw_math(r"$\left(\frac{\frac{a}{b}}{\frac{c}{d}}\right)$")
     left = draws[0]

@@ -347,8 +347,8 @@ def test_middle_grows_like_the_pair(face):
     # Between the pair, the one path taller than a fraction rule.
     bar = [d for d in draws[1:-1] if d["kind"] == "path" and path_box(d)[3] - path_box(d)[1] > 2]
     assert len(bar) == 1
-    assert variant_for(face, "\u27e8", target, S) != face.name("\u27e8")  # a real variant
-    xmin, ymin, xmax, ymax = face.bounds_of(variant_for(face, "\u27e8", target, S), S)
+    assert face.variant_for("\u27e8", target, S) != face.name("\u27e8")  # a real variant
+    xmin, ymin, xmax, ymax = face.bounds_of(face.variant_for("\u27e8", target, S), S)
     box = path_box(bar[0])
     assert box[3] - box[1] == approx(ymax - ymin, abs=0.05)
     assert (box[1] + box[3]) / 2 == approx(Y - axis, abs=0.05)
@@ -364,19 +364,6 @@ def test_middle_has_relation_spacing_and_stays_plain_outside_a_pair(face):
     assert pos(bar)[0] - glyph_metrics(a)[0] == approx(THICK * S, abs=2e-3)
     outside = texts(draw_math(r"$a\middle/b$"))
     assert [t["text"] for t in outside][1] == "/" and unknown(r"$a\middle/b$") == []
-
-
-def variant_for(f, char, target, size):
-    """The first vertical variant at least target tall, read from the font."""
-    variants = f.math.MathVariants
-    glyph = f.name(char)
-    if glyph not in variants.VertGlyphCoverage.glyphs:
-        return glyph
-    construction = variants.VertGlyphConstruction[variants.VertGlyphCoverage.glyphs.index(glyph)]
-    for record in construction.MathGlyphVariantRecord:
-        if record.AdvanceMeasurement * f.scale(size) >= target:
-            return record.VariantGlyph
-    return construction.MathGlyphVariantRecord[-1].VariantGlyph
 
 
 def test_mathring(face):
