@@ -2,6 +2,7 @@
 // (a x + c y + e, b x + d y + f). A child's transform applies before its parent's.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "path.hpp"
@@ -24,6 +25,13 @@ struct Affine {
     static Affine translate(double tx, double ty) { return {1, 0, 0, 1, tx, ty}; }
 
     double determinant() const { return a * d - b * c; }
+    // The largest factor by which the linear part stretches a length (its
+    // larger singular value).
+    double max_stretch() const {
+        const double squares = a * a + b * b + c * c + d * d;
+        const double det = determinant();
+        return std::sqrt((squares + std::sqrt(std::max(0.0, squares * squares - 4.0 * det * det))) / 2.0);
+    }
     bool is_finite() const {
         return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) &&
                std::isfinite(e) && std::isfinite(f);

@@ -33,16 +33,9 @@ std::optional<FillStyle> fill_style(const std::optional<Color>& fill, FillRule r
 constexpr double kFinestDashPeriod = 0.01;
 
 // Whether a dash pattern of this total length, under `transform`, repeats
-// more finely than kFinestDashPeriod in every direction on the page: its
-// period times the transform's largest stretch (the larger singular value
-// of its linear part).
+// more finely than kFinestDashPeriod in every direction on the page.
 bool finer_than_any_device(double period, const Affine& transform) {
-    const Affine& t = transform;
-    const double squares = t.a * t.a + t.b * t.b + t.c * t.c + t.d * t.d;
-    const double det = t.a * t.d - t.b * t.c;
-    const double stretch =
-        std::sqrt((squares + std::sqrt(std::max(0.0, squares * squares - 4 * det * det))) / 2);
-    return period * stretch < kFinestDashPeriod;
+    return period * transform.max_stretch() < kFinestDashPeriod;
 }
 
 // A stroke as the writer takes it. A width that is not finite and above 0
@@ -77,9 +70,10 @@ struct Renderer {
     void path(const PathNode& node) {
         const PathSummary shape = summarize_path(node.path);
         if (!shape.drawable()) return;
-        const std::optional<Color> fill = shape.encloses_area ? node.fill : std::nullopt;
-        doc.draw_path(node.path, fill_style(fill, node.fill_rule),
-                      stroke_style(node.stroke, transform));
+        // A fill that encloses no area is not written: readers paint it as a hairline.
+        std::optional<FillStyle> fill;
+        if (shape.encloses_area) fill = fill_style(node.fill, node.fill_rule);
+        doc.draw_path(node.path, fill, stroke_style(node.stroke, transform));
     }
 
     std::uint32_t font_handle(const FontData& font) {

@@ -21,19 +21,11 @@ bool strokable(const RasterStroke& stroke) {
     return std::isfinite(stroke.width) && stroke.width > 0.0f;
 }
 
-double max_stretch(const Affine& t) {
-    // The largest singular value of the 2 x 2 linear part.
-    const double s = t.a * t.a + t.b * t.b + t.c * t.c + t.d * t.d;
-    const double det = t.a * t.d - t.b * t.c;
-    const double disc = std::sqrt(std::max(0.0, s * s - 4.0 * det * det));
-    return std::sqrt((s + disc) / 2.0);
-}
-
 double stroke_reach(const RasterStroke& stroke, const Affine& t) {
     double factor = 1.0;
     if (stroke.join == LineJoin::Miter) factor = kMiterLimit;
     if (stroke.cap == LineCap::Square) factor = std::max(factor, std::sqrt(2.0));
-    return 0.5 * stroke.width * factor * max_stretch(t) + 1.0;
+    return 0.5 * stroke.width * factor * t.max_stretch() + 1.0;
 }
 
 }  // namespace corvanth::raster

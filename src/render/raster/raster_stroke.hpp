@@ -29,7 +29,4 @@ bool strokable(const RasterStroke& stroke);
 // linear part of `t` (caps, joins and the miter limit included).
 double stroke_reach(const RasterStroke& stroke, const Affine& t);
 
-// The largest factor by which the linear part of `t` stretches a length.
-double max_stretch(const Affine& t);
-
 }  // namespace corvanth::raster

@@ -289,7 +289,7 @@ void stroke_polyline(const StrokeContext& ctx, const Polyline& line) {
 bool finer_than_any_pixel(const std::vector<double>& dash, const Affine& t) {
     double period = 0.0;
     for (const double v : dash) period += v;
-    return period * max_stretch(t) < 0.01;
+    return period * t.max_stretch() < 0.01;
 }
 
 // Dashes along a polyline, from phase 0 of the pattern. On a closed
@@ -460,7 +460,7 @@ double StrokeContext::region_entry(Point a, Point d, double from, double to) con
 double stroke_cull_reach(const RasterStroke& stroke, const Affine& t) {
     double factor = 2.0;
     if (stroke.join == LineJoin::Miter) factor = std::max(factor, double(kMiterLimit));
-    return 0.5 * double(stroke.width) * max_stretch(t) * factor + 2.0;
+    return 0.5 * double(stroke.width) * t.max_stretch() * factor + 2.0;
 }
 
 StrokeContext stroke_context(CoverageAccumulator& acc, const RasterStroke& stroke,
@@ -471,7 +471,7 @@ StrokeContext stroke_context(CoverageAccumulator& acc, const RasterStroke& strok
     ctx.half_width = 0.5 * double(stroke.width);
     ctx.cap = stroke.cap;
     ctx.join = stroke.join;
-    const double stretch = max_stretch(t);
+    const double stretch = t.max_stretch();
     const double radius = ctx.half_width * stretch;  // device px
     ctx.arc_step = radius <= kFlattenTolerance
                        ? std::numbers::pi / 2
