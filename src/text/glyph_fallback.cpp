@@ -2,9 +2,12 @@
 // face and the fallback faces.
 #include <algorithm>
 #include <memory>
+#include <span>
 
+#include "bidi_levels.hpp"
 #include "face_cache.hpp"
 #include "shaping.hpp"
+#include "text_items.hpp"
 #include "utf8.hpp"
 
 namespace corvanth {
@@ -28,50 +31,68 @@ void add_distinct(std::vector<char32_t>& list, char32_t c) {
 std::vector<char32_t> missing_from(const FaceCoverage& face, std::string_view text) {
     std::vector<char32_t> missing;
     for_each_utf8_char(text, [&](const Utf8Char& c) {
-        if (!is_whitespace_or_control(c.code_point) && !face.has(c.code_point))
+        if (!takes_previous_face(c.code_point) && !face.has(c.code_point))
             add_distinct(missing, c.code_point);
     });
     return missing;
 }
 
-struct Stretch {
-    std::size_t begin, end;  // byte range in the text
-    std::size_t face;        // 0 the primary face, k the k-th fallback
-};
-
-// Step 2 and 3 of the split: a face number per character, consecutive equal
-// numbers joined into stretches.
-std::vector<Stretch> split_by_face(const FaceCoverage& primary,
-                                   const std::vector<FontData>& fallbacks, std::string_view text) {
+// A face number per character (0 the primary face, k the k-th fallback):
+// the primary face when it has the character, else the first fallback face
+// that has it, else the primary (which draws its .notdef glyph); whitespace,
+// controls and direction controls take the number of the character before
+// them (0 at the start).
+std::vector<std::size_t> face_numbers(const FaceCoverage& primary,
+                                      const std::vector<FontData>& fallbacks,
+                                      std::span<const Utf8Char> chars) {
     // Fallback faces are opened only when a character needs them.
     std::vector<std::unique_ptr<FaceCoverage>> opened(fallbacks.size());
     const auto fallback_has = [&](std::size_t k, char32_t c) {
         if (!opened[k]) opened[k] = std::make_unique<FaceCoverage>(fallbacks[k]);
         return opened[k]->has(c);
     };
-    std::vector<Stretch> stretches;
+    std::vector<std::size_t> faces(chars.size(), 0);
     std::size_t previous = 0;
-    for_each_utf8_char(text, [&](const Utf8Char& c) {
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const char32_t c = chars[i].code_point;
         std::size_t face = previous;
-        if (!is_whitespace_or_control(c.code_point)) {
+        if (!takes_previous_face(c)) {
             face = 0;
-            if (!primary.has(c.code_point))
+            if (!primary.has(c))
                 for (std::size_t k = 0; k < fallbacks.size(); ++k)
-                    if (fallback_has(k, c.code_point)) {
+                    if (fallback_has(k, c)) {
                         face = k + 1;
                         break;
                     }
         }
-        if (!stretches.empty() && stretches.back().face == face)
-            stretches.back().end = c.offset + c.length;
-        else
-            stretches.push_back({c.offset, c.offset + c.length, face});
-        previous = face;
+        faces[i] = previous = face;
+    }
+    return faces;
+}
+
+// Whether the primary face alone shapes the text as one run: it has every
+// character, nothing is right to left and at most one script is written.
+bool one_run_in_primary(const FaceCoverage& primary, std::string_view text) {
+    hb_script_t written = HB_SCRIPT_INVALID;
+    bool simple = true;
+    for_each_utf8_char(text, [&](const Utf8Char& c) {
+        const char32_t cp = c.code_point;
+        if (!simple || takes_previous_face(cp)) return;
+        if (!primary.has(cp) || needs_bidi(cp)) {
+            simple = false;
+            return;
+        }
+        const hb_script_t script = character_script(cp);
+        if (!is_real_script(script)) return;
+        if (written != HB_SCRIPT_INVALID && written != script) simple = false;
+        written = script;
     });
-    return stretches;
+    return simple;
 }
 
 }  // namespace
+
+bool takes_previous_face(char32_t c) { return is_whitespace_or_control(c) || is_bidi_control(c); }
 
 bool is_whitespace_or_control(char32_t c) {
     if (c <= 0x20 || (c >= 0x7F && c <= 0xA0)) return true;  // controls, space, U+0085, U+00A0
@@ -88,15 +109,21 @@ std::vector<GlyphRun> shape_with_fallback(const FontData& primary,
                                           const std::vector<FontData>& fallbacks, float size,
                                           std::string_view text) {
     const FaceCoverage primary_coverage(primary);
-    if (text.empty() || missing_from(primary_coverage, text).empty())
+    if (text.empty() || one_run_in_primary(primary_coverage, text))
         return {shape_text(primary, text, size)};
 
+    std::vector<Utf8Char> chars;
+    for_each_utf8_char(text, [&](const Utf8Char& c) { chars.push_back(c); });
+    const std::vector<std::size_t> faces = face_numbers(primary_coverage, fallbacks, chars);
     std::vector<GlyphRun> runs;
     float pen = 0.0f;
-    for (const Stretch& stretch : split_by_face(primary_coverage, fallbacks, text)) {
-        const FontData& face = stretch.face == 0 ? primary : fallbacks[stretch.face - 1];
-        GlyphRun run = shape_text(face, text.substr(stretch.begin, stretch.end - stretch.begin), size);
+    for (const TextItem& item : itemize(chars, faces)) {
+        const FontData& face = item.face == 0 ? primary : fallbacks[item.face - 1];
+        GlyphRun run = shape_text(face, text.substr(item.begin, item.end - item.begin), size,
+                                  item.right_to_left() ? TextDirection::RightToLeft
+                                                       : TextDirection::LeftToRight);
         for (PositionedGlyph& glyph : run.glyphs) glyph.x += pen;
+        run.origin_x = pen;
         pen += total_advance(run);
         runs.push_back(std::move(run));
     }

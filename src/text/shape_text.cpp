@@ -32,7 +32,8 @@ float total_advance(const GlyphRun& run) {
     return sum;
 }
 
-GlyphRun shape_text(const FontData& font, std::string_view text, float size) {
+GlyphRun shape_text(const FontData& font, std::string_view text, float size,
+                    TextDirection direction) {
     const std::shared_ptr<const ParsedFace> face = parsed_face(font);
     if (!face->usable) throw std::runtime_error("invalid font data");
     HbBuffer buffer(hb_buffer_create());
@@ -43,10 +44,12 @@ GlyphRun shape_text(const FontData& font, std::string_view text, float size) {
     hb_buffer_add_utf8(buffer.get(), text.data(), length, 0, length);
     if (!hb_buffer_allocation_successful(buffer.get())) throw std::bad_alloc();
     const hb_script_t script = guess_script(buffer.get());
-    hb_direction_t direction = hb_script_get_horizontal_direction(script);
-    if (direction == HB_DIRECTION_INVALID) direction = HB_DIRECTION_LTR;
+    hb_direction_t hb_direction = direction == TextDirection::RightToLeft  ? HB_DIRECTION_RTL
+                                  : direction == TextDirection::LeftToRight ? HB_DIRECTION_LTR
+                                      : hb_script_get_horizontal_direction(script);
+    if (hb_direction == HB_DIRECTION_INVALID) hb_direction = HB_DIRECTION_LTR;
     hb_buffer_set_script(buffer.get(), script);
-    hb_buffer_set_direction(buffer.get(), direction);
+    hb_buffer_set_direction(buffer.get(), hb_direction);
     hb_shape(face->font.get(), buffer.get(), nullptr, 0);
     if (!hb_buffer_allocation_successful(buffer.get())) throw std::bad_alloc();
 
@@ -59,6 +62,7 @@ GlyphRun shape_text(const FontData& font, std::string_view text, float size) {
     run.text = std::string(text);
     run.font = font;
     run.size = size;
+    run.right_to_left = hb_direction == HB_DIRECTION_RTL;
     run.glyphs.reserve(count);
     float pen_x = 0.0f, pen_y = 0.0f;
     for (unsigned i = 0; i < count; ++i) {

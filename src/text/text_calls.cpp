@@ -12,7 +12,11 @@ TextNode build_text_node(double x, double y, std::string_view text, float size, 
 }
 
 float measure_text(std::string_view text, float size, std::string_view font) {
-    return total_advance(shape_text(font_for_kind(font), text, size));
+    // What add_text draws: the fallback faces and the bidi runs included.
+    float width = -0.0f;
+    for (const GlyphRun& run : shape_with_fallback(font_for_kind(font), fallback_faces(), size, text))
+        width += total_advance(run);
+    return width;
 }
 
 std::vector<char32_t> undrawable_characters(std::string_view text, std::string_view font) {

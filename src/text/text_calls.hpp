@@ -15,7 +15,8 @@ namespace corvanth {
 TextNode build_text_node(double x, double y, std::string_view text, float size, Color color,
                          std::string_view font);
 
-// The advance width in the selected face alone (no fallback); -0.0 for "".
+// The advance width of what build_text_node draws (the fallback faces and the
+// runs of either direction included); -0.0 for "".
 float measure_text(std::string_view text, float size, std::string_view font);
 
 // Characters that neither the selected face nor any fallback face can draw.

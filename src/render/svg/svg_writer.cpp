@@ -10,6 +10,7 @@
 #include "svg_escape.hpp"
 #include "svg_image.hpp"
 #include "svg_number.hpp"
+#include "svg_text.hpp"
 
 namespace corvanth::svg {
 
@@ -92,15 +93,6 @@ bool finite_points(const PathData& path) {
     return true;
 }
 
-bool finite_glyph_positions(const TextNode& node) {
-    if (!(std::isfinite(node.x) && std::isfinite(node.y))) return false;
-    for (const GlyphRun& run : node.runs)
-        for (const PositionedGlyph& glyph : run.glyphs)
-            if (!(std::isfinite(node.x + glyph.x) && std::isfinite(node.y + glyph.y)))
-                return false;
-    return true;
-}
-
 bool finite_transform(const Affine& t) {
     for (const double v : {t.a, t.b, t.c, t.d, t.e, t.f})
         if (!std::isfinite(v)) return false;
@@ -127,52 +119,6 @@ void write_path(std::string& body, const PathNode& node) {
     if (node.fill_rule == FillRule::EvenOdd) body += " fill-rule=\"evenodd\"";
     append_stroke(body, node.stroke, true);
     body += "/>\n";
-}
-
-// The glyphs whose positions the x and y lists carry: a viewer gives the
-// n-th position to the n-th character written, so the glyph of a character
-// the text content leaves out takes its position out with it (a glyph
-// belongs to the character its cluster starts at).
-std::vector<const PositionedGlyph*> written_glyphs(const GlyphRun& run) {
-    std::vector<const PositionedGlyph*> kept;
-    kept.reserve(run.glyphs.size());
-    for (const PositionedGlyph& glyph : run.glyphs)
-        if (dropped_length_at(run.text, glyph.cluster) == 0) kept.push_back(&glyph);
-    return kept;
-}
-
-void write_text(std::string& body, const TextNode& node, const FontList& fonts) {
-    if (!finite_glyph_positions(node)) return;
-    for (const GlyphRun& run : node.runs) {
-        const std::vector<const PositionedGlyph*> glyphs = written_glyphs(run);
-        if (glyphs.empty()) continue;
-        const std::string* family = find_font_family(fonts, run.font);
-        body += "<text x=\"";
-        for (std::size_t i = 0; i < glyphs.size(); ++i) {
-            if (i > 0) body += ' ';
-            append_f3(body, node.x + glyphs[i]->x);
-        }
-        body += "\" y=\"";
-        for (std::size_t i = 0; i < glyphs.size(); ++i) {
-            if (i > 0) body += ' ';
-            append_f3(body, node.y + glyphs[i]->y);
-        }
-        body += "\" font-family=\"'";
-        body += family ? *family : std::string("sans-serif");
-        body += "', sans-serif\" font-size=\"";
-        append_shortest(body, run.size);
-        body += "\" fill=\"";
-        append_hex_color(body, node.color);
-        body += '"';
-        if (node.color.a != 255) {
-            body += " opacity=\"";
-            append_opacity(body, node.color.a);
-            body += '"';
-        }
-        body += " xml:space=\"preserve\">";
-        append_escaped_text(body, run.text);
-        body += "</text>\n";
-    }
 }
 
 void write_markers(SvgWriter& writer, const MarkersNode& node) {
