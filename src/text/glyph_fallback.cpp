@@ -77,8 +77,8 @@ bool one_run_in_primary(const FaceCoverage& primary, std::string_view text) {
     bool simple = true;
     for_each_utf8_char(text, [&](const Utf8Char& c) {
         const char32_t cp = c.code_point;
-        if (!simple || takes_previous_face(cp)) return;
-        if (!primary.has(cp) || needs_bidi(cp)) {
+        if (!simple) return;
+        if (needs_bidi(cp) || (!takes_previous_face(cp) && !primary.has(cp))) {
             simple = false;
             return;
         }
