@@ -387,3 +387,23 @@ def test_direction_controls_draw_nothing(label):
         assert scene.to_png(72.0) == plain.to_png(72.0)
         assert scene.measure_text(label, 12) == pytest.approx(plain.measure_text(visible, 12))
     assert scene.missing_glyphs(label) == []
+
+
+@pytest.mark.parametrize("segment", [" שנה 2024 ab", " abc (שלום) 12", " 2024 היא"])
+def test_plain_segments_of_math_labels_are_laid_out_in_both_directions(segment):
+    # Math and text segments stand left to right; inside a text segment the
+    # runs take their visual order as add_text gives it.
+    label = "$x^2$" + segment
+    whole = cc.Scene(300, 40)
+    whole.add_math(10, 25, label, 16)
+    parts = cc.Scene(300, 40)
+    parts.add_math(10, 25, "$x^2$", 16)
+    width, _, _ = parts.measure_math("$x^2$", 16)
+    parts.add_text(10 + width, 25, segment, 16)
+    assert any(right_to_left for _, right_to_left in visual_pieces(segment))
+    assert np.abs(ours_png(whole) - ours_png(parts)).max() <= 8
+    assert whole.measure_math(label, 16)[0] == pytest.approx(width + parts.measure_text(segment, 16))
+
+
+def ours_png(scene):
+    return on_white(scene.to_png(DPI, True))

@@ -285,14 +285,14 @@ def without_bidi_controls(text):
 
 
 # Glyphs of a right-to-left run stand in visual order, each extracting as
-# its own letter. pdftotext reorders them to logical order (dropping a
-# space where the direction changes); MuPDF keeps the visual order; pypdf
+# its own letter. pdftotext reorders them to logical order (moving a space
+# where the direction changes to the line's start); MuPDF keeps the visual order; pypdf
 # reverses each stretch of right-to-left letters and the spaces between
 # them, which leaves a Latin letter where it stands.
 @pytest.mark.parametrize("lines, poppler, mupdf, pypdf", [
     (["שלום עולם"], "שלום עולם", "םלוע םולש", "שלום עולם"),
     (["שלום " * 60], "שלום " * 60, "םולש " * 60, "שלום " * 60),
-    (["שלום עולם", "ש x"], "שלום עולם\nשx", "םלוע םולש\nx ש", "שלום עולם\nx ש"),
+    (["שלום עולם", "ש x"], "שלום עולם\n שx", "םלוע םולש\nx ש", "שלום עולם\nx ש"),
 ])
 def test_right_to_left_runs_extract_letter_by_letter(lines, poppler, mupdf, pypdf):
     scene = cc.Scene(2400, 40 * len(lines))

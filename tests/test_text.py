@@ -84,6 +84,8 @@ def test_missing_glyphs_matches_a_reference_over_random_characters(tmp_path):
     whitespace = set(range(0x09, 0x0E)) | {0x20, 0x85, 0xA0, 0x1680, 0x2028, 0x2029, 0x202F,
                                              0x205F, 0x3000} | set(range(0x2000, 0x200B))
     controls = set(range(0x00, 0x20)) | set(range(0x7F, 0xA0))
+    # The direction controls and marks steer the layout and draw nothing.
+    controls |= {0x061C, 0x200E, 0x200F} | set(range(0x202A, 0x202F)) | set(range(0x2066, 0x206A))
     covered = set(REGULAR.getBestCmap()) | set(TTFont(FIRA_MATH).getBestCmap())
     expected = []
     for c in text:

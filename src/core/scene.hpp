@@ -54,11 +54,11 @@ struct PositionedGlyph {
 
 struct GlyphRun {
     std::vector<PositionedGlyph> glyphs;
-    float origin_x = 0;          // where the run's pen starts; glyph x values include it
-    bool right_to_left = false;  // shaped right to left: glyphs stand in reverse order
     std::string text;
     FontData font;
     float size = 0;
+    float origin_x = 0;          // where the run's pen starts; glyph x values include it
+    bool right_to_left = false;  // shaped right to left: glyphs stand in reverse order
 };
 
 struct TextNode {

@@ -304,12 +304,14 @@ class Scene:
     ) -> None:
         """Append text with its baseline origin at (x, y), shaped in the face that font selects
         ("body", "body-bold", "body-italic", "body-bolditalic", "math"), with characters that
-        face lacks drawn from the fallback faces."""
+        face lacks drawn from the fallback faces, and runs of either direction placed in visual
+        order by the Unicode bidirectional algorithm."""
     def measure_text(self, text: str, size: _FloatLike, font: str = "body") -> float:
-        """The advance width of text in the face that font selects alone (no fallback faces)."""
+        """The advance width of text as add_text draws it (fallback faces included)."""
     def missing_glyphs(self, text: str, font: str = "body") -> list[str]:
         """The characters of text (each once, in order) that neither the face font selects nor
-        any fallback face can draw; whitespace and control characters are never listed."""
+        any fallback face can draw; whitespace, control characters and direction controls are
+        never listed."""
     def font_vmetrics(self, size: _FloatLike, font: str = "body") -> tuple[float, float, float]:
         """(ascent, descent, line_gap) in points of the face font selects; ascent and descent
         are both positive."""

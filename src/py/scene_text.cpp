@@ -15,7 +15,8 @@ constexpr char kAddTextDoc[] =
     "add_text($self, x, y, text, size, color=(0, 0, 0, 255), font=\"body\")\n--\n\n"
     "Append text with its baseline origin at (x, y), shaped in the face that font selects "
     "(\"body\", \"body-bold\", \"body-italic\", \"body-bolditalic\", \"math\"), with "
-    "characters that face lacks drawn from the fallback faces.";
+    "characters that face lacks drawn from the fallback faces, and runs of either direction "
+    "placed in visual order by the Unicode bidirectional algorithm.";
 
 PyObject* add_text(Arguments& in, Scene& scene) {
     double x = 0, y = 0;
@@ -31,7 +32,7 @@ PyObject* add_text(Arguments& in, Scene& scene) {
 
 constexpr char kMeasureTextDoc[] =
     "measure_text($self, text, size, font=\"body\")\n--\n\n"
-    "The advance width of text in the face that font selects alone (no fallback faces).";
+    "The advance width of text as add_text draws it (fallback faces included).";
 
 PyObject* measure_text_method(Arguments& in, Scene&) {
     std::string text, font = "body";
@@ -43,7 +44,8 @@ PyObject* measure_text_method(Arguments& in, Scene&) {
 constexpr char kMissingGlyphsDoc[] =
     "missing_glyphs($self, text, font=\"body\")\n--\n\n"
     "The characters of text (each once, in order) that neither the face font selects nor any "
-    "fallback face can draw; whitespace and control characters are never listed.";
+    "fallback face can draw; whitespace, control characters and direction controls are never "
+    "listed.";
 
 PyObject* missing_glyphs_method(Arguments& in, Scene&) {
     std::string text, font = "body";

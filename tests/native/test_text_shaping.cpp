@@ -1,7 +1,8 @@
 // Shaping and glyph fallback: run structure, positions and clusters, which
 // Python cannot see. Expected advances are the fonts' hmtx values (read with
 // fontTools): Liberation Sans 'a' and 'b' 1139, 'x' 1024, alef 1286, bet 1225
-// (2048 units per em); STIX Two Math U+2312 780 (1000 units per em).
+// (2048 units per em), 'c' 1024, the space 569; STIX Two Math U+2312 780 (1000 units per
+// em).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -208,6 +209,72 @@ TEST(ParsedFaceCache, FacesOfOneBufferAreKeptApart) {
     const FontData second{first.data, 1};  // not a collection: no face 1
     EXPECT_TRUE(parsed_face(first)->usable);
     EXPECT_FALSE(parsed_face(second)->usable);
+}
+
+}  // namespace
+}  // namespace corvanth
+
+namespace corvanth {
+namespace {
+
+std::uint16_t glyph_of(const FontData& font, char32_t c) {
+    hb_codepoint_t glyph = 0;
+    hb_font_get_nominal_glyph(parsed_face(font)->font.get(), c, &glyph);
+    return static_cast<std::uint16_t>(glyph);
+}
+
+TEST(ShapeWithFallback, RunsOfBothDirectionsStandInVisualOrder) {
+    // alef bet, a space, "12": a right-to-left line (its first strong letter
+    // is Hebrew), so the number stands at the left and the word at the right.
+    const auto runs = shape_with_fallback(liberation(), {}, 2048.0f, "\u05D0\u05D1 12");
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].text, "12");
+    EXPECT_FALSE(runs[0].right_to_left);
+    EXPECT_EQ(runs[0].origin_x, 0.0f);
+    EXPECT_EQ(runs[1].text, "\u05D0\u05D1 ");
+    EXPECT_TRUE(runs[1].right_to_left);
+    EXPECT_EQ(runs[1].origin_x, 2.0f * 1139.0f);  // after two digits
+    // Inside the Hebrew run the space comes first and alef last.
+    ASSERT_EQ(runs[1].glyphs.size(), 3u);
+    EXPECT_EQ(runs[1].glyphs[0].cluster, 4u);
+    EXPECT_EQ(runs[1].glyphs[2].cluster, 0u);
+    EXPECT_EQ(runs[1].glyphs[2].x, 2.0f * 1139.0f + 569.0f + 1225.0f);  // digits, space, bet
+}
+
+TEST(ShapeWithFallback, RightToLeftRunsMirrorBrackets) {
+    // "(alef)" in a right-to-left line: the closing parenthesis stands at the
+    // left, drawn as an opening one.
+    const FontData font = liberation();
+    const auto runs = shape_with_fallback(font, {}, 12.0f, "(\u05D0)");
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].glyphs.size(), 3u);
+    EXPECT_EQ(runs[0].glyphs[0].cluster, 3u);
+    EXPECT_EQ(runs[0].glyphs[0].glyph_id, glyph_of(font, U'('));
+    EXPECT_EQ(runs[0].glyphs[2].glyph_id, glyph_of(font, U')'));
+}
+
+TEST(ShapeWithFallback, ScriptsOfOneFaceAreShapedApart) {
+    // Latin and Greek in the same face: one run each, the space with the
+    // script before it.
+    const auto runs = shape_with_fallback(liberation(), {}, 10.0f, "ab \u03B1\u03B2");
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].text, "ab ");
+    EXPECT_EQ(runs[1].text, "\u03B1\u03B2");
+    EXPECT_FLOAT_EQ(runs[1].origin_x, total_advance(runs[0]));
+}
+
+TEST(ShapeWithFallback, DirectionControlsStayInTheirRunsAndTakeNoRoom) {
+    // Right-to-left override around Latin letters: drawn c, b, a.
+    const auto runs = shape_with_fallback(liberation(), {}, 2048.0f, "\u202Eabc\u202C");
+    float width = 0;
+    std::string order;
+    for (const GlyphRun& run : runs) {
+        width += total_advance(run);
+        for (const PositionedGlyph& glyph : run.glyphs)
+            if (glyph.advance > 0) order += run.text[glyph.cluster];
+    }
+    EXPECT_EQ(order, "cba");
+    EXPECT_EQ(width, 1139.0f + 1139.0f + 1024.0f);  // 'a', 'b', 'c'; the controls take none
 }
 
 }  // namespace
