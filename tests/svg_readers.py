@@ -48,26 +48,50 @@ def on_white(png):
     return np.asarray(page.convert("RGB")).astype(float)
 
 
-def rsvg(document, dpi, tmp_path):
-    """rsvg-convert's drawing at dpi, on white, as float RGB."""
-    tmp_path = pathlib.Path(tempfile.mkdtemp(dir=tmp_path))  # no font cache of another call
-    fonts = tmp_path / "rsvg-fonts"
-    fonts.mkdir(exist_ok=True)
+def embedded_fonts_environment(document, tmp_path):
+    """An environment whose fontconfig holds exactly the document's embedded
+    fonts, each under the family name the document gives it, for readers
+    that do not read @font-face rules."""
+    fonts = tmp_path / "fonts"
+    fonts.mkdir()
     for i, (family, data) in enumerate(FONT_FACE.findall(document)):
         source = fonts / f"source{i}.ttf"
         source.write_bytes(base64.b64decode(data))
         renamed(source, family, family).save(fonts / f"{family}.ttf")
         source.unlink()
-    conf = tmp_path / "rsvg-fonts.conf"
+    conf = tmp_path / "fonts.conf"
     conf.write_text(f'<?xml version="1.0"?>\n<fontconfig><dir>{fonts}</dir>'
-                    f"<cachedir>{tmp_path / 'rsvg-cache'}</cachedir></fontconfig>\n")
+                    f"<cachedir>{tmp_path / 'cache'}</cachedir></fontconfig>\n")
+    return dict(_environment(), FONTCONFIG_FILE=str(conf), XDG_CACHE_HOME=str(tmp_path / "cache"),
+                HOME=str(tmp_path))
+
+
+def rsvg(document, dpi, tmp_path):
+    """rsvg-convert's drawing at dpi, on white, as float RGB."""
+    tmp_path = pathlib.Path(tempfile.mkdtemp(dir=tmp_path))  # no font cache of another call
+    env = embedded_fonts_environment(document, tmp_path)
     path = tmp_path / "rsvg.svg"
     path.write_text(document, encoding="utf-8")
-    env = dict(_environment(), FONTCONFIG_FILE=str(conf), XDG_CACHE_HOME=str(tmp_path / "rsvg-cache"))
     done = subprocess.run(["rsvg-convert", "-d", str(dpi), "-p", str(dpi), str(path)],
                           env=env, capture_output=True, timeout=120)
     assert done.returncode == 0, done.stderr
     return on_white(done.stdout)
+
+
+def inkscape(document, dpi, tmp_path):
+    """Inkscape's export at dpi, on white, as float RGB. It reads @font-face
+    rules only partly (it says so on stderr), so it gets the fonts as
+    librsvg does."""
+    tmp_path = pathlib.Path(tempfile.mkdtemp(dir=tmp_path))
+    env = embedded_fonts_environment(document, tmp_path)
+    path = tmp_path / "inkscape.svg"
+    path.write_text(document, encoding="utf-8")
+    out = tmp_path / "inkscape.png"
+    done = subprocess.run(["inkscape", "--export-type=png", f"--export-dpi={dpi}",
+                           f"--export-filename={out}", str(path)],
+                          env=env, capture_output=True, timeout=300)
+    assert done.returncode == 0 and out.exists(), done.stderr
+    return on_white(out.read_bytes())
 
 
 def chromium(document, dpi, tmp_path):

@@ -1,5 +1,6 @@
 """Text that mixes right-to-left scripts with numbers and Latin words: the
-order every backend and reader draws it in, against an independent bidi
+order every backend and reader (our PNG; the PDF in poppler and MuPDF; the
+SVG in Chromium, librsvg and Inkscape) draws it in, against an independent bidi
 implementation (python-bidi, over the Rust unicode-bidi crate); what
 measure_text reports; the text the SVG and the PDF carry. The module's own
 level rules are checked line by line against Unicode's conformance file in
@@ -145,8 +146,8 @@ def row_differences(a, b, block=16):
     """Per label row, the largest mean difference over block x block pixel
     squares (8 pt at 144 dpi; 0 to 255). Readers differ in hinting and
     gamma (measured: up to 41 for pdftoppm, 26 for Chromium, 11 for MuPDF,
-    1 for librsvg against our PNG); a word out of place differs by over
-    120."""
+    1 for librsvg and Inkscape against our PNG); a word out of place
+    differs by over 90."""
     assert a.shape == b.shape
     d = np.abs(a - b).mean(axis=2)
     scale = DPI / 72
@@ -207,6 +208,7 @@ DRAWINGS = {
     "mutool": lambda d, name, tmp: pdf_tools.render_mupdf((d / f"{name}.pdf").read_bytes(), DPI),
     "chromium": lambda d, name, tmp: svg_readers.chromium((d / f"{name}.svg").read_text(), DPI, tmp),
     "rsvg-convert": lambda d, name, tmp: svg_readers.rsvg((d / f"{name}.svg").read_text(), DPI, tmp),
+    "inkscape": lambda d, name, tmp: svg_readers.inkscape((d / f"{name}.svg").read_text(), DPI, tmp),
 }
 
 
@@ -249,7 +251,7 @@ def test_the_comparison_sees_a_label_left_in_logical_order(exports, pictures):
             assert differences[label] > 80, label
 
 
-@pytest.mark.parametrize("reader", ["pdftoppm", "mutool", "chromium", "rsvg-convert"])
+@pytest.mark.parametrize("reader", ["pdftoppm", "mutool", "chromium", "rsvg-convert", "inkscape"])
 def test_every_reader_draws_what_the_png_draws(pictures, reader):
     png, _ = pictures["png"]
     drawn, _ = pictures[reader]
@@ -297,12 +299,13 @@ def test_measure_text_is_the_drawn_advance(exports):
 def test_svg_keeps_every_character_as_real_text_in_logical_order(exports):
     root = etree.fromstring((exports / "whole.svg").read_bytes())
     texts = root.findall(".//{http://www.w3.org/2000/svg}text")
-    content = "".join(t.text or "" for t in texts)
+    content = "".join(c for t in texts for c in t.text or "" if not is_bidi_control(c))
     written = "".join(c for label in LABELS for c in label if not is_bidi_control(c))
     assert sorted(content) == sorted(written)
     # A right-to-left run is one element, in logical order, with its
-    # direction stated and the viewer's own bidi overridden.
-    hebrew = [t for t in texts if t.text == "שלום "][0]
+    # direction stated and the viewer's own bidi overridden, by attributes
+    # and by an override around the characters.
+    hebrew = [t for t in texts if t.text == "\u202eשלום \u202c"][0]
     assert hebrew.get("direction") == "rtl" and hebrew.get("unicode-bidi") == "bidi-override"
     assert hebrew.get("text-anchor") == "middle" and " " not in hebrew.get("x")
     # Left-to-right runs of one glyph per character keep a position each.

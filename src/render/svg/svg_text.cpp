@@ -124,7 +124,12 @@ void write_text(std::string& body, const TextNode& node, const FontList& fonts) 
             body += '"';
         }
         body += " xml:space=\"preserve\">";
+        // A run written whole also carries its direction as an override in
+        // the text itself: readers that take no bidi attributes (Inkscape)
+        // still run the characters the way the run was shaped.
+        if (glyphs.empty()) body += run.right_to_left ? "\u202E" : "\u202D";
         append_content(body, run.text, characters);
+        if (glyphs.empty()) body += "\u202C";
         body += "</text>\n";
     }
 }

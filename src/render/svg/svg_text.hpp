@@ -15,9 +15,11 @@ namespace corvanth::svg {
 // viewer gives the i-th position to the i-th character. Any other run (right
 // to left, ligatures, clusters of several characters or glyphs) is written
 // whole, centred on the middle of its advance, in its own direction with the
-// viewer's bidi overridden: the viewer shapes it with the same font, and the
-// centre is the one anchor that no direction moves. A node with a position
-// that is not finite writes nothing.
+// viewer's bidi overridden (by attributes, and by an override character
+// around the content for viewers that read no bidi attributes): the viewer
+// shapes it with the same font, and the centre is the one anchor that no
+// direction moves. Direction controls of the run are left out of the
+// content. A node with a position that is not finite writes nothing.
 void write_text(std::string& body, const TextNode& node, const FontList& fonts);
 
 }  // namespace corvanth::svg
