@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "constructions.hpp"
+#include "stretchy_glyph.hpp"
 
 namespace corvanth::math {
 
@@ -17,10 +18,12 @@ Layout make_radical(const EngineFaces& faces, Layout&& radicand, std::optional<L
         face = faces.secondary.get();
         glyph = face->glyph(U'\u221A');
     }
-    const std::uint32_t sign =
-        face->vertical_variant(glyph, size, thickness + gap + radicand.height + radicand.depth);
-    const float advance = face->advance(sign, size);
-    const GlyphBounds bounds = face->bounds(sign, size);
+    // Grown to reach the radicand's bottom: a size variant, or an assembly
+    // where the largest variant falls short.
+    const Stretchy sign = make_stretchy(*face, U'\u221A', glyph, StretchAxis::Vertical, size,
+                                        thickness + gap + radicand.height + radicand.depth);
+    const float advance = sign.advance;
+    const GlyphBounds bounds = sign.ink;
 
     const float top = thickness + gap + radicand.height;  // the rule's top above the baseline
     const float x_shift =
@@ -34,7 +37,7 @@ Layout make_radical(const EngineFaces& faces, Layout&& radicand, std::optional<L
     out.depth = max_metric(radicand.depth, (bounds.ymax - bounds.ymin) - top);
     // The sign is a path even when it is the nominal glyph: its top must
     // meet the rule exactly.
-    out.draws.push_back(fill_draw(face->outline(sign, x_shift, bounds.ymax - top, size)));
+    out.draws.push_back(fill_draw(stretchy_outline(sign, size, x_shift, bounds.ymax - top)));
     const float rule_left = x_shift + advance;
     out.draws.push_back(
         fill_draw(rect_path(rule_left, -top, rule_left + radicand.width, -(gap + radicand.height))));
