@@ -196,6 +196,26 @@ def test_assemblies_follow_the_fonts_parts_and_repeat_extenders_no_more_than_nee
     assert sum(p.FullAdvance for p in fewer) * k - (len(fewer) - 1) * least < target
 
 
+def test_the_joints_of_an_assembled_bar_are_no_darker_than_its_stem(math_set):
+    # A bar of many overlapping parts, a fraction of a pixel off the grid so
+    # its edges are partly covered: every row of the stem is the same in the
+    # PNG (an overlap covered twice would darken its edge pixels).
+    label = r"\left| %s \right." % matrix(30)
+    offset = 0.37
+    scene = cc.Scene(200.0, 600.0)
+    scene.add_math(X + offset, Y, "$" + label + "$", S)
+    k = 2.0  # 144 dpi
+    gray = np.asarray(Image.open(io.BytesIO(scene.to_png(72.0 * k))).convert("L")).astype(int)
+    _, draws = drawn(label)
+    bar = union(ink(d) for d in draws if not is_content(d))
+    left, right = int((bar[0] + offset) * k) - 1, int(np.ceil((bar[2] + offset) * k)) + 1
+    top, bottom = bar[1] * k, bar[3] * k
+    margin = 0.1 * (bottom - top)
+    stem = gray[int(top + margin):int(bottom - margin), left:right]
+    assert (stem < 128).any(axis=1).all()
+    assert np.abs(stem - stem[0]).max() <= 2
+
+
 @pytest.mark.parametrize("font_set, label, char", [
     ("stix", r"\left( %s \right)" % matrix(3), "("),
     ("stix", r"\left[ %s \right]" % matrix(4), "["),

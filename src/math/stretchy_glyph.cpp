@@ -120,15 +120,4 @@ Draw stretchy_draw(const Stretchy& s, float size, float dx, float dy) {
     return fill_draw(s.face->outline(s.glyph.glyph, dx, dy, size));
 }
 
-PathData stretchy_outline(const Stretchy& s, float size, double origin_x, double origin_y) {
-    if (!s.assembled()) return s.face->outline(s.glyph.glyph, origin_x, origin_y, size);
-    PathData path;
-    for (const StretchedGlyph::Part& part : s.glyph.parts) {
-        const Point at = part_origin(s, part);
-        for (const PathElement& element : s.face->outline(part.glyph, origin_x + at.x, origin_y + at.y, size))
-            path.push_back(element);
-    }
-    return path;
-}
-
 }  // namespace corvanth::math

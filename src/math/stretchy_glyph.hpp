@@ -39,8 +39,4 @@ Stretchy make_stretchy(const MathFont& face, char32_t c, std::uint32_t nominal, 
 // The draw with the glyph's origin at (dx, dy) in box coordinates.
 Draw stretchy_draw(const Stretchy& stretchy, float size, float dx, float dy);
 
-// The outline of the whole glyph, parts included, as one path with the
-// glyph's origin at (origin_x, origin_y).
-PathData stretchy_outline(const Stretchy& stretchy, float size, double origin_x, double origin_y);
-
 }  // namespace corvanth::math
