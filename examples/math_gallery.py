@@ -63,15 +63,12 @@ def row_baselines(scene):
     for fontset in FONTSETS:
         cc.set_mathtext_fontset(fontset)
         extents.append([scene.measure_math(label, SIZE)[1:] for label in LABELS])
-    baselines, y, previous_depth = [], 70.0, None
-    for row in range(len(LABELS)):
-        ascent = max(e[row][0] for e in extents)
-        depth = max(e[row][1] for e in extents)
-        if previous_depth is not None:
-            y += max(ROW, previous_depth + ascent + GAP)
-        baselines.append(y)
-        previous_depth = depth
-    return baselines, y + previous_depth + 20
+    ascents = [max(e[row][0] for e in extents) for row in range(len(LABELS))]
+    depths = [max(e[row][1] for e in extents) for row in range(len(LABELS))]
+    baselines = [70.0]
+    for row in range(1, len(LABELS)):
+        baselines.append(baselines[-1] + max(ROW, depths[row - 1] + ascents[row] + GAP))
+    return baselines, baselines[-1] + depths[-1] + 20
 
 
 def build():
