@@ -42,15 +42,15 @@ def nested_fraction(depth):
 # The labels that looked wrong before the parts were assembled: delimiters
 # that did not enclose their content, in both font sets, and larger ones.
 TALL_DELIMITERS = [
-    (r"\left( %s \right)" % matrix(7), "(", ")"),
-    (r"\left( %s \right)" % matrix(12), "(", ")"),
-    (r"\left| %s \right|" % matrix(2, 2), "|", "|"),
-    (r"\left[ %s \right]" % matrix(5), "[", "]"),
-    (r"\left\{ %s \right\}" % matrix(16), "{", "}"),
-    (r"\left\lfloor %s \right\rceil" % matrix(20), "\u230a", "\u2309"),
-    (r"\left\| %s \right\Vert" % matrix(9), "|", "\u2016"),
-    (r"\left( %s \middle| %s \right)" % (matrix(10), matrix(3)), "(", ")"),
-    (r"\begin{pmatrix} %s \end{pmatrix}" % matrix_body(40), "(", ")"),
+    r"\left( %s \right)" % matrix(7),
+    r"\left( %s \right)" % matrix(12),
+    r"\left| %s \right|" % matrix(2, 2),
+    r"\left[ %s \right]" % matrix(5),
+    r"\left\{ %s \right\}" % matrix(16),
+    r"\left\lfloor %s \right\rceil" % matrix(20),
+    r"\left\| %s \right\Vert" % matrix(9),
+    r"\left( %s \middle| %s \right)" % (matrix(10), matrix(3)),
+    r"\begin{pmatrix} %s \end{pmatrix}" % matrix_body(40),
 ]
 
 
@@ -102,8 +102,8 @@ def assembled_parts(draws, font_name):
 
 # --- vertical assembly -----------------------------------------------------
 
-@pytest.mark.parametrize("label, left, right", TALL_DELIMITERS)
-def test_tall_delimiters_span_their_content(math_set, label, left, right):
+@pytest.mark.parametrize("label", TALL_DELIMITERS)
+def test_tall_delimiters_span_their_content(math_set, label):
     scene, draws = drawn(label)
     content = union(ink(d) for d in draws if is_content(d))
     delimiters = [d for d in draws if not is_content(d)]
@@ -123,7 +123,7 @@ def test_tall_delimiters_span_their_content(math_set, label, left, right):
         assert columns.any(axis=1).all(), (label, side)
 
 
-@pytest.mark.parametrize("label", [t[0] for t in TALL_DELIMITERS] + [
+@pytest.mark.parametrize("label", TALL_DELIMITERS + [
     r"\sqrt{%s}" % nested_fraction(3), r"\sqrt{%s}" % matrix(25), r"\sqrt[3]{%s}" % matrix(8),
 ])
 def test_every_part_lies_inside_the_measured_box(math_set, label):
@@ -271,8 +271,8 @@ def test_an_assembled_delimiter_is_its_character_once_in_pdf(font_set, label, ex
 WIDE = "a+b+c+d+e+f+g+h+i+j+k+l+m+n+o+p+q+r+s"  # wider than every ready-made brace
 
 
-# (label, its base, the base's draws' count is read from the base alone,
-# the label's number of draws, whether the glyph goes above the base)
+# (label, its base, how many draws its ^ or _ label makes, whether the
+# glyph goes above the base)
 @pytest.mark.parametrize("label, base_label, labels, above", [
     (r"\overbrace{x+y}", "x+y", 0, True),
     (r"\overbrace{%s}^{n}" % WIDE, WIDE, 1, True),
