@@ -1,8 +1,10 @@
 """A page of math labels in both math font sets: scripts, fractions,
 radicals, big operators, delimiters, matrices, cases, accents, colour,
-Greek and styled alphabets, and the extension vocabulary (font switches,
+Greek and styled alphabets, the extension vocabulary (font switches,
 boldsymbol, underline, overset, substack, genfrac, middle, color, spaces
-and more symbol names). Writes math_gallery.png, .svg and .pdf."""
+and more symbol names), and glyphs that stretch past the fonts' largest
+ready-made sizes: tall delimiters and radicals, braces and arrows. Writes
+math_gallery.png, .svg and .pdf."""
 
 import sys
 
@@ -40,25 +42,46 @@ LABELS = [
     r"$a\thinspace b\enspace c\>d\hspace{1em}e\hspace{6pt}f\quad \color{#d62728}red\ {\color{#1f77b4}blue}\ red$",
     r"$\{1,2\}\ 50\%\ \#3\ a\_b\ \&\ \imath\jmath\ A\Cap B\ A\Cup B\ a\barwedge b\ a\dotplus b$",
     r"$x\doteqdot y\ f\leftharpoonup g\ f\rightharpoonup g\ a\leqslant b\ p\implies q\ A\twoheadrightarrow B$",
+    # Glyphs built from the fonts' parts where no ready-made size is big enough.
+    r"$\left( \begin{matrix} a\\b\\c\\d\\e\\f\\g \end{matrix} \right) \left| \begin{matrix} a&b\\c&d \end{matrix} \right| \left[ \begin{matrix} 1\\2\\3\\4\\5 \end{matrix} \right] \left\{ \begin{matrix} x\\y\\z\\w\\v\\u\\t\\s \end{matrix} \right. \sqrt{\frac{\frac{\frac{a}{b}}{c}}{\frac{d}{\frac{e}{f}}}}$",
+    r"$\overbrace{a+b+\cdots+z}^{26}\ \underbrace{x_1+x_2+\cdots+x_n}_{n\ \mathrm{terms}}$",
+    r"$\overrightarrow{AB}\ \overleftarrow{PQRSTUV}\quad A \xrightarrow{f} B \xleftarrow[\mathrm{inverse}]{g^{-1}} C$",
 ]
 
 SIZE = 13.0
-ROW = 34.0
+ROW = 34.0  # the least room a row takes; taller labels take more
+GAP = 8.0
 COLUMN = 400.0
 WIDTH = 2 * COLUMN + 40
+FONTSETS = ("sans", "stix")
+
+
+def row_baselines(scene):
+    """Each row's baseline: rows are ROW apart, or further where a label of
+    either font set reaches higher or lower than that leaves room for."""
+    extents = []
+    for fontset in FONTSETS:
+        cc.set_mathtext_fontset(fontset)
+        extents.append([scene.measure_math(label, SIZE)[1:] for label in LABELS])
+    ascents = [max(e[row][0] for e in extents) for row in range(len(LABELS))]
+    depths = [max(e[row][1] for e in extents) for row in range(len(LABELS))]
+    baselines = [70.0]
+    for row in range(1, len(LABELS)):
+        baselines.append(baselines[-1] + max(ROW, depths[row - 1] + ascents[row] + GAP))
+    return baselines, baselines[-1] + depths[-1] + 20
 
 
 def build():
-    height = 60 + ROW * len(LABELS)
+    baselines, height = row_baselines(cc.Scene(1.0, 1.0))
     scene = cc.Scene(WIDTH, height)
     scene.add_path([(0, 0), (WIDTH, 0), (WIDTH, height), (0, height)], fill_color=(255,) * 4,
                    close=True)
-    for column, fontset in enumerate(("sans", "stix")):
+    for column, fontset in enumerate(FONTSETS):
         cc.set_mathtext_fontset(fontset)
         x = 20 + column * (COLUMN + 10)
         scene.add_text(x, 30, f'math font set "{fontset}"', 14.0, (0, 0, 0, 255), "bold")
         for row, label in enumerate(LABELS):
-            y = 70 + row * ROW
+            y = baselines[row]
             width, ascent, depth = scene.measure_math(label, SIZE)
             # The box the label measures, behind it, to show that measuring
             # and drawing agree.

@@ -181,3 +181,27 @@ print("ok")
     done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=120)
     assert done.returncode == 0, done.stderr
     assert done.stdout.strip() == "ok"
+
+
+def ink(draw):
+    """The ink box (x0, y0, x1, y1, y down) of one draw of svg_draws: a text
+    element's glyphs measured with fontTools from its font file at its
+    positions, a path's points (control points included: glyph outlines
+    have points at their extremes)."""
+    if draw["kind"] == "path":
+        xs, ys = draw["points"][0::2], draw["points"][1::2]
+        return min(xs), min(ys), max(xs), max(ys)
+    info = font_info(draw["font"])
+    boxes = []
+    for i, char in enumerate(draw["text"]):
+        x = draw["x"][min(i, len(draw["x"]) - 1)]
+        y = draw["y"][min(i, len(draw["y"]) - 1)]
+        xmin, ymin, xmax, ymax = info.bounds(char, draw["size"])
+        boxes.append((x + xmin, y - ymax, x + xmax, y - ymin))
+    return union(boxes)
+
+
+def union(boxes):
+    boxes = list(boxes)
+    return (min(b[0] for b in boxes), min(b[1] for b in boxes),
+            max(b[2] for b in boxes), max(b[3] for b in boxes))

@@ -443,8 +443,8 @@ def test_unknown_commands_are_drawn_as_their_letters(stix, label, unknown, shown
 
 def test_unknown_commands_in_order_with_duplicates():
     scene = cc.Scene(1, 1)
-    assert scene.math_unknown_commands(r"$\sfrac{x} \sfrac$ and $\bar{y}\xleftarrow$", S) == \
-        ["sfrac", "sfrac", "xleftarrow"]
+    assert scene.math_unknown_commands(r"$\sfrac{x} \sfrac$ and $\bar{y}\xLeftarrow$", S) == \
+        ["sfrac", "sfrac", "xLeftarrow"]
     assert scene.math_unknown_commands(r"\sfrac no dollar", S) == []
 
 

@@ -59,6 +59,11 @@ struct GlyphRun {
     float size = 0;
     float origin_x = 0;          // where the run's pen starts; glyph x values include it
     bool right_to_left = false;  // shaped right to left: glyphs stand in reverse order
+    // The glyphs are the parts of one stretched math glyph (a tall
+    // delimiter, a long arrow) that the text's character stands for: they
+    // are drawn where they are placed, but no shaper makes them from the
+    // text, so a writer whose reader shapes the text places them one by one.
+    bool assembled = false;
 };
 
 struct TextNode {

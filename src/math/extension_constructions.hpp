@@ -1,6 +1,7 @@
 // The constructions of the extension vocabulary: a rule under a box, the
-// ring accent, a centred stack of rows (\substack) and \middle delimiters
-// grown to their \left ... \right group. Like the documented builders, each
+// ring accent, a centred stack of rows (\substack), braces and arrows that
+// stretch along a box or labels, and \middle delimiters grown to their
+// \left ... \right group. Like the documented builders, each
 // takes boxes the parser has laid out and returns one new box.
 #pragma once
 
@@ -22,6 +23,18 @@ Layout make_ring_accent(Layout&& base, float size);
 // \substack: rows centred on the widest, the lower-limit gap between one
 // row's depth and the next one's height, the stack centred on the math axis.
 Layout make_substack(const EngineFaces& faces, std::vector<Layout>&& rows, float size);
+
+// \overbrace, \underbrace: a horizontal brace as wide as the base, over or
+// under it with the stretch stack's gap.
+Layout make_brace(const EngineFaces& faces, Layout&& base, bool over, float size);
+// \overrightarrow, \overleftarrow: an arrow as long as the base, over it.
+Layout make_over_arrow(const EngineFaces& faces, Layout&& base, bool right, float size);
+// \xrightarrow, \xleftarrow: an arrow on the math axis reaching past its
+// labels (either may be absent) by 7/18 em at each end, never shorter than
+// the plain arrow; the labels above and below with the stretch stack's
+// shifts and gaps.
+Layout make_labelled_arrow(const EngineFaces& faces, std::optional<Layout> above,
+                           std::optional<Layout> below, bool right, float size);
 
 // Items marked as \middle delimiters get the size variant the \left ...
 // \right pair around the other items takes; returns that pair's target

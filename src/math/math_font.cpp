@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "char_map.hpp"
+#include "glyph_assembly.hpp"
 #include "glyph_outline.hpp"
 #include "hb_face.hpp"
 #include "math_table.hpp"
@@ -41,6 +42,12 @@ constexpr LengthConstant kLengthConstants[] = {
     {&MathConstants::upper_limit_baseline_rise_min, 68, 0.15f},
     {&MathConstants::lower_limit_gap_min, 72, 0.1f},
     {&MathConstants::lower_limit_baseline_drop_min, 76, 0.3f},
+    // The stretch stack (braces and arrows over or under a box, labelled
+    // arrows) falls back to the limits' values, as the format suggests.
+    {&MathConstants::stretch_stack_top_shift_up, 104, 0.15f},
+    {&MathConstants::stretch_stack_bottom_shift_down, 108, 0.3f},
+    {&MathConstants::stretch_stack_gap_above_min, 112, 0.1f},
+    {&MathConstants::stretch_stack_gap_below_min, 116, 0.1f},
     {&MathConstants::fraction_numerator_shift_up, 120, 0.4f},
     {&MathConstants::fraction_denominator_shift_down, 128, 0.4f},
     {&MathConstants::fraction_numerator_gap_min, 136, 0.04f},
@@ -65,30 +72,6 @@ constexpr float kScriptScaleFallback = 0.7f;
 constexpr float kScriptScriptScaleFallback = 0.5f;
 constexpr float kDisplayOperatorMinHeightFallbackEm = 1.4f;
 constexpr float kRadicalDegreeBottomRaiseFallback = 0.6f;
-
-// Outlines come in font units (the font's scale is its units per em); the
-// sink maps them into the scene.
-class PathSink final : public OutlineSink {
-public:
-    PathSink(PathData& path, double origin_x, double origin_y, double k)
-        : path_(path), origin_x_(origin_x), origin_y_(origin_y), k_(k) {}
-
-    void move_to(float x, float y) override { path_.move_to(map(x, y)); }
-    void line_to(float x, float y) override { path_.line_to(map(x, y)); }
-    void quad_to(float cx, float cy, float x, float y) override {
-        path_.quad_to(map(cx, cy), map(x, y));
-    }
-    void cubic_to(float c1x, float c1y, float c2x, float c2y, float x, float y) override {
-        path_.cubic_to(map(c1x, c1y), map(c2x, c2y), map(x, y));
-    }
-    void close() override { path_.close(); }
-
-private:
-    Point map(float x, float y) const { return {origin_x_ + k_ * double(x), origin_y_ - k_ * double(y)}; }
-
-    PathData& path_;
-    double origin_x_, origin_y_, k_;
-};
 
 // Bounding boxes: the extremes of every point of the outline, control points
 // included. That is the box the format stores for glyf glyphs and the one
@@ -211,7 +194,7 @@ float MathFont::math_kern(std::uint32_t glyph, Corner corner, float height, floa
 
 std::uint32_t MathFont::vertical_variant(std::uint32_t glyph, float size, float target) const {
     if (!has_math()) return glyph;
-    const GlyphVariants variants = parsed_->math.vertical_variants(glyph);
+    const GlyphVariants variants = parsed_->math.construction(glyph, StretchAxis::Vertical).variants;
     if (variants.count() == 0) return glyph;
     const float k = parsed_->scale(size);
     for (std::size_t i = 0; i < variants.count(); ++i)
@@ -219,11 +202,56 @@ std::uint32_t MathFont::vertical_variant(std::uint32_t glyph, float size, float 
     return variants.glyph(variants.count() - 1u);
 }
 
+StretchedGlyph MathFont::stretch(std::uint32_t glyph, StretchAxis axis, float size,
+                                 float target) const {
+    StretchedGlyph out{glyph, {}, 0};
+    if (!has_math()) return out;
+    const GlyphConstruction construction = parsed_->math.construction(glyph, axis);
+    const GlyphVariants& variants = construction.variants;
+    const float k = parsed_->scale(size);
+    for (std::size_t i = 0; i < variants.count(); ++i) {
+        if (float(variants.advance(i)) * k >= target) {
+            out.glyph = variants.glyph(i);
+            return out;
+        }
+    }
+    // No ready-made size is long enough. The longest one, measured as the
+    // font measures its variants, or the glyph's own ink.
+    float longest = 0;
+    if (variants.count() > 0) {
+        out.glyph = variants.glyph(variants.count() - 1u);
+        longest = float(variants.advance(variants.count() - 1u)) * k;
+    } else {
+        const GlyphBounds ink = bounds(glyph, size);
+        longest = axis == StretchAxis::Vertical ? ink.ymax - ink.ymin : ink.xmax - ink.xmin;
+    }
+    const GlyphAssembly& assembly = construction.assembly;
+    if (assembly.count() == 0 || !(k > 0)) return out;
+    std::vector<AssemblyPartRecord> records(assembly.count());
+    for (std::size_t i = 0; i < records.size(); ++i) records[i] = assembly.part(i);
+    const PartLayout layout = lay_out_parts(records, parsed_->math.min_connector_overlap(),
+                                            double(target) / double(k));
+    const float length = float(layout.length * double(k));
+    if (layout.parts.empty() || !(length > longest)) return out;
+    out.parts.reserve(layout.parts.size());
+    for (const PlacedPart& placed : layout.parts)
+        out.parts.push_back({records[placed.record].glyph, float(placed.offset * double(k))});
+    out.length = length;
+    out.italic = float(assembly.italic_correction()) * k;
+    return out;
+}
+
+bool MathFont::has_construction(std::uint32_t glyph, StretchAxis axis) const {
+    if (!has_math()) return false;
+    const GlyphConstruction construction = parsed_->math.construction(glyph, axis);
+    return construction.variants.count() > 0 || construction.assembly.count() > 0;
+}
+
 PathData MathFont::outline(std::uint32_t glyph, double origin_x, double origin_y, float size) const {
     PathData path;
     if (!parsed_->usable) return path;
-    PathSink sink(path, origin_x, origin_y, double(size) / double(parsed_->upem));
-    walk_glyph_outline(parsed_->hb_font.get(), glyph, sink);
+    append_glyph_path(path, parsed_->hb_font.get(), glyph, origin_x, origin_y,
+                      double(size) / double(parsed_->upem));
     return path;
 }
 

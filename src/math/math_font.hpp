@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "math_table.hpp"
 
 #include "path.hpp"
 #include "scene.hpp"
@@ -42,6 +45,10 @@ struct MathConstants {
     float upper_limit_baseline_rise_min = 0;
     float lower_limit_gap_min = 0;
     float lower_limit_baseline_drop_min = 0;
+    float stretch_stack_top_shift_up = 0;
+    float stretch_stack_bottom_shift_down = 0;
+    float stretch_stack_gap_above_min = 0;
+    float stretch_stack_gap_below_min = 0;
     float fraction_numerator_shift_up = 0;
     float fraction_denominator_shift_down = 0;
     float fraction_numerator_gap_min = 0;
@@ -56,6 +63,19 @@ struct MathConstants {
     float underbar_vertical_gap = 0;
     float underbar_rule_thickness = 0;
     float underbar_extra_descender = 0;
+};
+
+// A glyph grown along an axis: one glyph (the glyph itself or a ready-made
+// variant), or an assembly of parts.
+struct StretchedGlyph {
+    struct Part {
+        std::uint32_t glyph = 0;
+        float offset = 0;  // points from the assembly's start to the part's origin
+    };
+    std::uint32_t glyph = 0;  // drawn alone when there are no parts
+    std::vector<Part> parts;  // bottom to top, or left to right
+    float length = 0;         // of the assembly along the axis, points
+    float italic = 0;         // of the assembly, points
 };
 
 class MathFont {
@@ -85,6 +105,14 @@ public:
     // least target; the largest when none is; the glyph itself without a
     // construction or variants.
     std::uint32_t vertical_variant(std::uint32_t glyph, float size, float target) const;
+    // The glyph grown to `target` points along the axis: the first variant
+    // that long; when none is, the glyph's assembly built to reach it, if
+    // that is longer than the largest variant (or than the glyph's own ink
+    // without variants); otherwise what vertical_variant gives (on either
+    // axis). So where a variant suffices the result is that variant.
+    StretchedGlyph stretch(std::uint32_t glyph, StretchAxis axis, float size, float target) const;
+    // Whether the glyph has a MathGlyphConstruction along the axis.
+    bool has_construction(std::uint32_t glyph, StretchAxis axis) const;
     // The outline, font (x, y) mapped to (origin_x + k x, origin_y - k y)
     // with k = size / units per em.
     PathData outline(std::uint32_t glyph, double origin_x, double origin_y, float size) const;

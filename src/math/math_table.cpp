@@ -110,15 +110,34 @@ MathKern MathTable::kern(std::uint32_t glyph, int corner) const {
     return kern.size() > 0 ? MathKern(kern) : MathKern();
 }
 
-GlyphVariants MathTable::vertical_variants(std::uint32_t glyph) const {
+GlyphAssembly::GlyphAssembly(FontTable assembly) : assembly_(assembly), count_(assembly.u16(4)) {
+    // italicsCorrection (a MathValueRecord), partCount, then 10-byte records.
+    if (!assembly_.has(6, 10 * std::size_t(count_))) count_ = 0;
+}
+
+AssemblyPartRecord GlyphAssembly::part(std::size_t i) const {
+    const std::size_t at = 6 + 10 * i;
+    return {assembly_.u16(at), assembly_.u16(at + 2), assembly_.u16(at + 4), assembly_.u16(at + 6),
+            (assembly_.u16(at + 8) & 1u) != 0};
+}
+
+GlyphConstruction MathTable::construction(std::uint32_t glyph, StretchAxis axis) const {
     // MathVariants: minConnectorOverlap, vertical and horizontal coverage
-    // offsets, the two counts, then the vertical construction offsets.
-    const std::size_t count = variants_.u16(6);
-    if (!variants_.has(10, 2 * count)) return GlyphVariants();
-    const auto index = coverage_index(sub_table(variants_, 2), glyph);
-    if (!index || *index >= count) return GlyphVariants();
-    const FontTable construction = sub_table(variants_, 10 + 2 * std::size_t(*index));
-    return construction.size() > 0 ? GlyphVariants(construction) : GlyphVariants();
+    // offsets, the two counts, then the vertical construction offsets and
+    // after them the horizontal ones.
+    const bool vertical = axis == StretchAxis::Vertical;
+    const std::size_t vertical_count = variants_.u16(6);
+    const std::size_t count = vertical ? vertical_count : variants_.u16(8);
+    const std::size_t first = 10 + (vertical ? 0 : 2 * vertical_count);
+    if (!variants_.has(first, 2 * count)) return {};
+    const auto index = coverage_index(sub_table(variants_, vertical ? 2 : 4), glyph);
+    if (!index || *index >= count) return {};
+    const FontTable construction = sub_table(variants_, first + 2 * std::size_t(*index));
+    if (construction.size() == 0) return {};
+    // glyphAssemblyOffset (null: none), then the variants.
+    const FontTable assembly = sub_table(construction, 0);
+    return {GlyphVariants(construction),
+            assembly.size() > 0 ? GlyphAssembly(assembly) : GlyphAssembly()};
 }
 
 }  // namespace corvanth::math

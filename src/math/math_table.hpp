@@ -59,6 +59,39 @@ private:
     std::uint16_t count_ = 0;
 };
 
+// The GlyphAssembly of one MathGlyphConstruction: parts in the order they
+// are set (bottom to top, or left to right), each a glyph with the lengths
+// (font units) of its connectors and of its full advance along the axis.
+struct AssemblyPartRecord {
+    std::uint16_t glyph = 0;
+    std::uint16_t start_connector = 0, end_connector = 0;
+    std::uint16_t full_advance = 0;
+    bool extender = false;  // partFlags bit 0: may be repeated
+};
+
+class GlyphAssembly {
+public:
+    GlyphAssembly() = default;
+    explicit GlyphAssembly(FontTable assembly);
+
+    std::uint16_t count() const { return count_; }
+    AssemblyPartRecord part(std::size_t i) const;
+    // The italics correction of the assembled glyph (a MathValueRecord).
+    std::int16_t italic_correction() const { return assembly_.i16(0); }
+
+private:
+    FontTable assembly_;
+    std::uint16_t count_ = 0;
+};
+
+enum class StretchAxis { Vertical, Horizontal };
+
+// One MathGlyphConstruction: the ready-made variants and the assembly.
+struct GlyphConstruction {
+    GlyphVariants variants;
+    GlyphAssembly assembly;
+};
+
 // A view of one MATH table: three offsets are read when it is made, each
 // lookup walks only the records it needs.
 class MathTable {
@@ -77,9 +110,10 @@ public:
     // The glyph's MathKern at a corner (0 top-right, 1 top-left, 2
     // bottom-right, 3 bottom-left); absent when not covered or null.
     MathKern kern(std::uint32_t glyph, int corner) const;
-    // The variants of the glyph's vertical MathGlyphConstruction; none when
-    // the glyph has no construction.
-    GlyphVariants vertical_variants(std::uint32_t glyph) const;
+    // The glyph's construction along an axis; empty when it has none.
+    GlyphConstruction construction(std::uint32_t glyph, StretchAxis axis) const;
+    // MathVariants minConnectorOverlap (font units).
+    std::uint16_t min_connector_overlap() const { return variants_.u16(0); }
 
 private:
     FontTable math_;

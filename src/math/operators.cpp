@@ -5,6 +5,7 @@
 
 #include "constructions.hpp"
 #include "glyph_boxes.hpp"
+#include "stretchy_glyph.hpp"
 
 namespace corvanth::math {
 
@@ -30,25 +31,17 @@ struct Centred {
     bool nominal;  // the character's own glyph was drawn
 };
 
-// The chosen glyph with its ink centred on the axis: a glyph run when it is
-// the nominal glyph, its outline otherwise.
-Centred centred_glyph(const FaceGlyph& found, std::uint32_t chosen, char32_t c, float size,
-                      float axis) {
-    const MathFont& face = *found.face;
-    const GlyphBounds bounds = face.bounds(chosen, size);
-    const float advance = face.advance(chosen, size);
-    const float dy = (bounds.ymin + bounds.ymax) / 2 - axis;
-    Centred out{Layout{}, chosen == found.glyph};
+// The glyph with its ink centred on the axis: a glyph run when it is the
+// nominal glyph or an assembly, its outline when it is a size variant.
+Centred centred_glyph(const Stretchy& s, float size, float axis) {
+    const float dy = (s.ink.ymin + s.ink.ymax) / 2 - axis;
+    Centred out{Layout{}, s.nominal_drawn()};
     Layout& box = out.box;
-    box.width = advance;
-    box.height = max_metric(0.0f, bounds.ymax - dy);
-    box.depth = max_metric(0.0f, dy - bounds.ymin);
-    if (out.nominal) {
-        box.draws.push_back(Draw{Draw::Glyphs{single_glyph_run(face, chosen, advance, size, c), 0, dy},
-                                 std::nullopt});
-    } else {
-        box.draws.push_back(fill_draw(face.outline(chosen, 0, dy, size)));
-    }
+    box.width = s.advance;
+    box.italic = s.italic(size);
+    box.height = max_metric(0.0f, s.ink.ymax - dy);
+    box.depth = max_metric(0.0f, dy - s.ink.ymin);
+    box.draws.push_back(stretchy_draw(s, size, 0, dy));
     return out;
 }
 
@@ -57,12 +50,11 @@ Centred centred_glyph(const FaceGlyph& found, std::uint32_t chosen, char32_t c, 
 Layout op_glyph(const EngineFaces& faces, char32_t op, float size, bool display) {
     const MathConstants k = faces.math->constants(size);
     const FaceGlyph found = find_math_glyph(faces, op);
-    const std::uint32_t chosen =
-        display ? found.face->vertical_variant(found.glyph, size, k.display_operator_min_height)
-                : found.glyph;
-    Centred centred = centred_glyph(found, chosen, op, size, k.axis_height);
+    const Stretchy s = display ? make_stretchy(*found.face, op, found.glyph, StretchAxis::Vertical,
+                                               size, k.display_operator_min_height)
+                               : unstretched(*found.face, op, found.glyph, size);
+    Centred centred = centred_glyph(s, size, k.axis_height);
     Layout& box = centred.box;
-    box.italic = found.face->italic(chosen, size);
     const bool is_math = centred.nominal && found.face == faces.math.get();
     const MathGlyphRef ref{is_math, std::uint16_t(found.glyph), size};
     box.first_glyph = ref;
@@ -73,8 +65,10 @@ Layout op_glyph(const EngineFaces& faces, char32_t op, float size, bool display)
 Layout stretchy_delim(const EngineFaces& faces, char32_t delimiter, float size, float axis,
                       float target) {
     const FaceGlyph found = find_math_glyph(faces, delimiter);
-    const std::uint32_t chosen = found.face->vertical_variant(found.glyph, size, target);
-    Layout box = centred_glyph(found, chosen, delimiter, size, axis).box;
+    const Stretchy s =
+        make_stretchy(*found.face, delimiter, found.glyph, StretchAxis::Vertical, size, target);
+    Layout box = centred_glyph(s, size, axis).box;
+    box.italic = 0;
     // Delimiters take no math kerning.
     const MathGlyphRef ref{false, std::uint16_t(found.glyph), size};
     box.first_glyph = ref;

@@ -83,6 +83,7 @@ private:
                            const ParseContext& context, std::optional<Item>& item);
     Item stacked(std::string_view name, std::size_t& next, std::size_t end, const ParseContext& context);
     Item general_fraction(std::size_t& next, std::size_t end, const ParseContext& context);
+    Item labelled_arrow(bool right, std::size_t& next, std::size_t end, const ParseContext& context);
     Item space_item(float width) const;
     std::u32string_view raw(const Range& range) const;
     // The x-height for lengths in ex: the ink top of the math face's x.

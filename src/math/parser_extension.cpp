@@ -83,6 +83,25 @@ bool Engine::extension_command(std::string_view name, std::size_t& next, std::si
         item = Item{std::move(box)};
         return true;
     }
+    if (name == "overbrace" || name == "underbrace") {
+        const Range arg = read_arg(next, end);
+        next = arg.next;
+        // An operator with limits, as in TeX: a following ^ or _ labels the
+        // brace from above or below.
+        item = Item{make_brace(faces_, parse_box(arg, context), name == "overbrace", size), false,
+                    kLimits, AtomClass::Op};
+        return true;
+    }
+    if (name == "overrightarrow" || name == "overleftarrow") {
+        const Range arg = read_arg(next, end);
+        next = arg.next;
+        item = Item{make_over_arrow(faces_, parse_box(arg, context), name == "overrightarrow", size)};
+        return true;
+    }
+    if (name == "xrightarrow" || name == "xleftarrow") {
+        item = labelled_arrow(name == "xrightarrow", next, end, context);
+        return true;
+    }
     if (name == "overset" || name == "underset" || name == "stackrel") {
         item = stacked(name, next, end, context);
         return true;
@@ -123,6 +142,25 @@ bool Engine::extension_command(std::string_view name, std::size_t& next, std::si
         return true;
     }
     return false;
+}
+
+Item Engine::labelled_arrow(bool right, std::size_t& next, std::size_t end,
+                           const ParseContext& context) {
+    // An optional [label] below, read as \sqrt reads its index, then the
+    // label above; both in the script style.
+    const ParseContext label = child_context(context);
+    std::optional<Layout> below, above;
+    std::size_t p = skip_spaces(next, end);
+    if (p < end && chars_[p] == U'[' && next_bracket_[p] < end) {
+        const std::size_t close = next_bracket_[p];
+        if (skip_spaces(p + 1, close) < close) below = parse_box(p + 1, close, label);
+        p = close + 1;
+    }
+    const Range arg = read_arg(p, end);
+    next = arg.next;
+    if (skip_spaces(arg.start, arg.end) < arg.end) above = parse_box(arg, label);
+    return Item{make_labelled_arrow(faces_, std::move(above), std::move(below), right, context.size),
+                false, kLimitsUnset, AtomClass::Rel};
 }
 
 Item Engine::space_item(float width) const {

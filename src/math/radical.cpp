@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "constructions.hpp"
+#include "stretchy_glyph.hpp"
 
 namespace corvanth::math {
 
@@ -17,10 +18,12 @@ Layout make_radical(const EngineFaces& faces, Layout&& radicand, std::optional<L
         face = faces.secondary.get();
         glyph = face->glyph(U'\u221A');
     }
-    const std::uint32_t sign =
-        face->vertical_variant(glyph, size, thickness + gap + radicand.height + radicand.depth);
-    const float advance = face->advance(sign, size);
-    const GlyphBounds bounds = face->bounds(sign, size);
+    // Grown to reach the radicand's bottom: a size variant, or an assembly
+    // where the largest variant falls short.
+    const Stretchy sign = make_stretchy(*face, U'\u221A', glyph, StretchAxis::Vertical, size,
+                                        thickness + gap + radicand.height + radicand.depth);
+    const float advance = sign.advance;
+    const GlyphBounds bounds = sign.ink;
 
     const float top = thickness + gap + radicand.height;  // the rule's top above the baseline
     const float x_shift =
@@ -32,9 +35,13 @@ Layout make_radical(const EngineFaces& faces, Layout&& radicand, std::optional<L
     out.width = x_shift + advance + radicand.width;
     out.height = k.radical_extra_ascender + top;
     out.depth = max_metric(radicand.depth, (bounds.ymax - bounds.ymin) - top);
-    // The sign is a path even when it is the nominal glyph: its top must
-    // meet the rule exactly.
-    out.draws.push_back(fill_draw(face->outline(sign, x_shift, bounds.ymax - top, size)));
+    // A single sign is a path even when it is the nominal glyph: its top
+    // must meet the rule exactly. An assembled one is its run of parts,
+    // placed as exactly, so every backend draws it as it draws other
+    // assembled glyphs (the raster without double cover at the joints).
+    const float sign_y = bounds.ymax - top;
+    out.draws.push_back(sign.assembled() ? stretchy_draw(sign, size, x_shift, sign_y)
+                                         : fill_draw(face->outline(sign.glyph.glyph, x_shift, sign_y, size)));
     const float rule_left = x_shift + advance;
     out.draws.push_back(
         fill_draw(rect_path(rule_left, -top, rule_left + radicand.width, -(gap + radicand.height))));

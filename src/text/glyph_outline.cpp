@@ -57,7 +57,35 @@ hb_draw_funcs_t* draw_funcs() {
     return funcs;
 }
 
+class PathSink final : public OutlineSink {
+public:
+    PathSink(PathData& path, double origin_x, double origin_y, double k)
+        : path_(path), origin_x_(origin_x), origin_y_(origin_y), k_(k) {}
+
+    void move_to(float x, float y) override { path_.move_to(map(x, y)); }
+    void line_to(float x, float y) override { path_.line_to(map(x, y)); }
+    void quad_to(float cx, float cy, float x, float y) override {
+        path_.quad_to(map(cx, cy), map(x, y));
+    }
+    void cubic_to(float c1x, float c1y, float c2x, float c2y, float x, float y) override {
+        path_.cubic_to(map(c1x, c1y), map(c2x, c2y), map(x, y));
+    }
+    void close() override { path_.close(); }
+
+private:
+    Point map(float x, float y) const { return {origin_x_ + k_ * double(x), origin_y_ - k_ * double(y)}; }
+
+    PathData& path_;
+    double origin_x_, origin_y_, k_;
+};
+
 }  // namespace
+
+void append_glyph_path(PathData& path, hb_font_t* font, hb_codepoint_t glyph, double origin_x,
+                       double origin_y, double k) {
+    PathSink sink(path, origin_x, origin_y, k);
+    walk_glyph_outline(font, glyph, sink);
+}
 
 void walk_glyph_outline(hb_font_t* font, hb_codepoint_t glyph, OutlineSink& sink) {
     Walk walk{&sink, nullptr};

@@ -6,6 +6,8 @@
 
 #include <hb.h>
 
+#include "path.hpp"
+
 namespace corvanth {
 
 // Coordinates come in the font's scale (font units when the font's scale is
@@ -24,5 +26,10 @@ public:
 // remaining steps are skipped and the exception is rethrown here, after
 // HarfBuzz has returned.
 void walk_glyph_outline(hb_font_t* font, hb_codepoint_t glyph, OutlineSink& sink);
+
+// Appends the outline as a scene path: a point (x, y) in the font's scale
+// becomes (origin_x + k x, origin_y - k y), y flipped to point down.
+void append_glyph_path(PathData& path, hb_font_t* font, hb_codepoint_t glyph, double origin_x,
+                       double origin_y, double k);
 
 }  // namespace corvanth

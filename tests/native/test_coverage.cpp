@@ -4,6 +4,7 @@
 // draws.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -84,6 +85,62 @@ std::vector<int> stroke_coverage(const RasterPath& path, LineJoin join, LineCap 
     else
         add_stroke(acc, path, layout, stroke, Affine{});
     return sweep_all(acc, FillRule::NonZero);
+}
+
+// A polygon's edges, closed.
+void add_polygon(CoverageAccumulator& acc, const std::vector<std::array<double, 2>>& pts) {
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        const auto& a = pts[i];
+        const auto& b = pts[(i + 1) % pts.size()];
+        acc.add_line(a[0], a[1], b[0], b[1]);
+    }
+}
+
+// A slanted stem from (2.3, 1.4) to (5.7, 13.6), 2.6 px wide.
+std::vector<std::array<double, 2>> stem(double y0, double y1) {
+    const auto x = [](double y) { return 2.3 + (y - 1.4) * (3.4 / 12.2); };
+    return {{x(y0), y0}, {x(y0) + 2.6, y0}, {x(y1) + 2.6, y1}, {x(y1), y1}};
+}
+
+TEST(Coverage, OverlappingShapesCutWhereTheyMeetAreCoveredOnce) {
+    // The stem whole, and as two pieces overlapping from y = 5.2 to 9.9,
+    // each cut at 7.35 (a fraction of a row): the same coverage, where
+    // the pieces uncut cover the overlap's edge pixels twice over.
+    CoverageAccumulator acc;
+    acc.reset(10, 16);
+    add_polygon(acc, stem(1.4, 13.6));
+    const std::vector<int> whole = sweep_all(acc, FillRule::NonZero);
+    acc.reset(10, 16);
+    acc.cut_to(0, 0, 10, 7.35);
+    add_polygon(acc, stem(1.4, 9.9));
+    acc.cut_to(0, 7.35, 10, 16);
+    add_polygon(acc, stem(5.2, 13.6));
+    const std::vector<int> pieces = sweep_all(acc, FillRule::NonZero);
+    for (std::size_t i = 0; i < whole.size(); ++i) ASSERT_NEAR(pieces[i], whole[i], 1) << i;
+    acc.reset(10, 16);
+    add_polygon(acc, stem(1.4, 9.9));
+    add_polygon(acc, stem(5.2, 13.6));
+    EXPECT_NE(sweep_all(acc, FillRule::NonZero), whole);
+}
+
+TEST(Coverage, ACutBoxKeepsOnlyWhatLiesInside) {
+    // A rectangle (1.5, 1.5)-(8.5, 6.5) cut to x 3.25..6.75 and y 2..9:
+    // the columns beside the box are empty, the partial ones a quarter.
+    CoverageAccumulator acc;
+    acc.reset(10, 8);
+    acc.cut_to(3.25, 2, 6.75, 9);
+    add_polygon(acc, {{1.5, 1.5}, {8.5, 1.5}, {8.5, 6.5}, {1.5, 6.5}});
+    const std::vector<int> cov = sweep_all(acc, FillRule::NonZero);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const double row = y < 2 ? 0 : y < 6 ? 1 : y == 6 ? 0.5 : 0;
+            const double column = x < 3 || x > 6 ? 0 : x == 3 || x == 6 ? 0.75 : 1;
+            ASSERT_NEAR(cov[y * 10 + x], row * column * 255, 1) << x << ", " << y;
+        }
+    // A reset forgets the box.
+    acc.reset(10, 8);
+    add_polygon(acc, {{1.5, 1.5}, {8.5, 1.5}, {8.5, 6.5}, {1.5, 6.5}});
+    EXPECT_EQ(sweep_all(acc, FillRule::NonZero)[1 * 10 + 1], 64);
 }
 
 TEST(Stroker, ADenseStrokeDoesNotDependOnItsDirection) {

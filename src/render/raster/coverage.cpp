@@ -7,6 +7,9 @@ namespace corvanth::raster {
 void CoverageAccumulator::reset(int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
+    cut_left_ = cut_top_ = 0;
+    cut_right_ = width_;
+    cut_bottom_ = height_;
     stride_ = width_ + 2;
     // The cells are all zero between uses (the sweep clears what it reads),
     // so a buffer grown for another size is still clean.
@@ -21,6 +24,14 @@ void CoverageAccumulator::reset(int width, int height) {
     right_ = -1;
 }
 
+void CoverageAccumulator::cut_to(double left, double top, double right, double bottom) {
+    // NaN bounds keep the region's side.
+    cut_left_ = std::clamp(std::isnan(left) ? 0.0 : left, 0.0, double(width_));
+    cut_right_ = std::clamp(std::isnan(right) ? double(width_) : right, 0.0, double(width_));
+    cut_top_ = std::clamp(std::isnan(top) ? 0.0 : top, 0.0, double(height_));
+    cut_bottom_ = std::clamp(std::isnan(bottom) ? double(height_) : bottom, 0.0, double(height_));
+}
+
 void CoverageAccumulator::add_line(double x0, double y0, double x1, double y1) {
     if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)))
         return;
@@ -31,30 +42,40 @@ void CoverageAccumulator::add_line(double x0, double y0, double x1, double y1) {
         std::swap(y0, y1);
         dir = -1.0f;
     }
-    const double H = height_, W = width_;
-    if (y1 <= 0.0 || y0 >= H) return;
-    // Clip to the region's rows, both ends computed from the original line.
+    // The rows and columns kept: the region's, or the cut box's.
+    const double T = cut_top_, B = cut_bottom_, L = cut_left_, R = cut_right_;
+    if (!(L < R)) return;
+    if (y1 <= T || y0 >= B) return;
+    // Right of the region nothing is visible; right of a cut box's side
+    // that lies inside the region, the part goes onto that side, where its
+    // cover ends the shape.
+    const bool keep_right = R < double(width_);
+    // Clip to the rows, both ends computed from the original line.
     const double slope = (x1 - x0) / (y1 - y0);
     double cx0 = x0, cy0 = y0, cx1 = x1, cy1 = y1;
-    if (y0 < 0.0) {
-        cx0 = x0 + (0.0 - y0) * slope;
-        cy0 = 0.0;
+    if (y0 < T) {
+        cx0 = x0 + (T - y0) * slope;
+        cy0 = T;
     }
-    if (y1 > H) {
-        cx1 = x0 + (H - y0) * slope;
-        cy1 = H;
+    if (y1 > B) {
+        cx1 = x0 + (B - y0) * slope;
+        cy1 = B;
     }
-    if (cx0 >= W && cx1 >= W) return;  // right of the region: nothing visible
-    if (cx0 >= 0.0 && cx1 >= 0.0 && cx0 <= W && cx1 <= W) {
+    if (cx0 >= R && cx1 >= R) {
+        if (keep_right) add_clipped(R, cy0, R, cy1, dir);
+        return;
+    }
+    if (cx0 >= L && cx1 >= L && cx0 <= R && cx1 <= R) {
         add_clipped(cx0, cy0, cx1, cy1, dir);
         return;
     }
-    // Split where the edge crosses the left and right borders: the part on
-    // the left adds its cover at x = 0, the part on the right nothing.
+    // Split where the edge crosses the left and right sides: the part on
+    // the left adds its cover at the left side, the part on the right at
+    // the right side or nothing.
     double ys[4] = {cy0, cy0, cy0, cy1};
     int n = 1;
     const double dx = cx1 - cx0, dy = cy1 - cy0;
-    for (double border : {0.0, W}) {
+    for (double border : {L, R}) {
         if ((cx0 < border) != (cx1 < border) && dx != 0.0) {
             const double y = cy0 + (border - cx0) * dy / dx;
             if (y > cy0 && y < cy1) ys[n++] = y;
@@ -66,13 +87,16 @@ void CoverageAccumulator::add_line(double x0, double y0, double x1, double y1) {
         const double ya = ys[i], yb = ys[i + 1];
         if (!(yb > ya)) continue;
         const double xm = cx0 + ((ya + yb) * 0.5 - cy0) * (dx / dy);
-        if (xm >= W) continue;
-        if (xm <= 0.0) {
-            add_clipped(0.0, ya, 0.0, yb, dir);
+        if (xm >= R) {
+            if (keep_right) add_clipped(R, ya, R, yb, dir);
             continue;
         }
-        const double xa = std::clamp(cx0 + (ya - cy0) * (dx / dy), 0.0, W);
-        const double xb = std::clamp(cx0 + (yb - cy0) * (dx / dy), 0.0, W);
+        if (xm <= L) {
+            add_clipped(L, ya, L, yb, dir);
+            continue;
+        }
+        const double xa = std::clamp(cx0 + (ya - cy0) * (dx / dy), L, R);
+        const double xb = std::clamp(cx0 + (yb - cy0) * (dx / dy), L, R);
         add_clipped(xa, ya, xb, yb, dir);
     }
 }

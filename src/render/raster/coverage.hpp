@@ -28,6 +28,14 @@ public:
     // nothing visible. Non-finite edges are ignored.
     void add_line(double x0, double y0, double x1, double y1);
 
+    // Until the next reset, the edges added stand for their shape cut to
+    // this box (in region coordinates, within the region): the parts of
+    // edges above or below it are left out and the parts beside it are
+    // moved onto its sides, so the shape covers nothing outside the box and
+    // inside it exactly what it covered. Shapes cut to boxes that abut are
+    // covered once where they overlapped.
+    void cut_to(double left, double top, double right, double bottom);
+
     // Calls span(y, x, n, coverage) for runs of pixels with per-pixel
     // coverage (bytes, 0..255) and solid(y, x, n, coverage) for runs of one
     // coverage, row by row, top to bottom, and leaves the accumulator empty.
@@ -40,6 +48,7 @@ private:
     void add_row_piece(int row, double xa, double ya, double xb, double yb, float dir);
 
     int width_ = 0, height_ = 0;
+    double cut_left_ = 0, cut_top_ = 0, cut_right_ = 0, cut_bottom_ = 0;  // the region, or cut_to's box
     int stride_ = 0;  // cells per row: width + 2
     int top_ = 0, bottom_ = -1;  // rows touched
     std::vector<float> cells_;

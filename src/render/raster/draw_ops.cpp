@@ -49,6 +49,23 @@ void fill_path(Canvas& canvas, const RasterPath& path, const Affine& transform, 
     paint(canvas, acc, rule, color, mask);
 }
 
+void fill_cut_paths(Canvas& canvas, std::span<const CutPath> paths, const Affine& transform,
+                    Color color, const CoverageMask* mask) {
+    if (!visible(color) || paths.empty()) return;
+    const Affine t = rasteriser_transform(transform);
+    CoverageAccumulator& acc = accumulator();
+    acc.reset(canvas.width(), canvas.height());
+    bool any = false;
+    for (const CutPath& p : paths) {
+        const Box device = device_box(*p.path, t);
+        if (!device.finite() || !device.expanded(1.0).intersects(canvas_box(canvas))) continue;
+        acc.cut_to(p.cut.left, p.cut.top, p.cut.right, p.cut.bottom);
+        add_fill_edges(acc, *p.path, layout_of(*p.path), t);
+        any = true;
+    }
+    if (any) paint(canvas, acc, FillRule::NonZero, color, mask);
+}
+
 void stroke_path(Canvas& canvas, const RasterPath& path, const Affine& transform, Color color,
                  const RasterStroke& stroke, const CoverageMask* mask) {
     if (!visible(color) || !strokable(stroke)) return;

@@ -2,6 +2,8 @@
 // each optionally through a coverage mask, and filling a clip mask.
 #pragma once
 
+#include <span>
+
 #include "canvas.hpp"
 #include "color.hpp"
 #include "path_layout.hpp"
@@ -16,6 +18,16 @@ void fill_path(Canvas& canvas, const RasterPath& path, const Affine& transform, 
 
 void stroke_path(Canvas& canvas, const RasterPath& path, const Affine& transform, Color color,
                  const RasterStroke& stroke, const CoverageMask* mask);
+
+// Paths filled (non-zero) as one shape, each cut to its own box in device
+// space first: where boxes abut, overlapping paths cover each pixel once,
+// with no seam.
+struct CutPath {
+    const RasterPath* path;
+    Box cut;  // device space; may reach past the canvas
+};
+void fill_cut_paths(Canvas& canvas, std::span<const CutPath> paths, const Affine& transform,
+                    Color color, const CoverageMask* mask);
 
 // The same for the listed verbs of a long path only (those that reach the
 // canvas; see add_fill_verb and add_stroke_listed); `layout` is the path's.

@@ -1,9 +1,16 @@
 #include "svg_text.hpp"
 
+#include <hb.h>
+
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "bidi_levels.hpp"
+#include "glyph_characters.hpp"
+#include "glyph_outline.hpp"
+#include "hb_face.hpp"
+#include "path_data.hpp"
 #include "shaping.hpp"
 #include "svg_escape.hpp"
 #include "svg_number.hpp"
@@ -94,11 +101,98 @@ void append_content(std::string& body, const std::string& text,
     append_escaped_text(body, std::string_view(text).substr(from, expected - from));
 }
 
+// The attributes every text element of a run carries, and the end of its
+// start tag.
+void append_run_style(std::string& body, const TextNode& node, const GlyphRun& run,
+                      const FontList& fonts) {
+    const std::string* family = find_font_family(fonts, run.font);
+    body += " font-family=\"'";
+    body += family ? *family : std::string("sans-serif");
+    body += "', sans-serif\" font-size=\"";
+    append_shortest(body, run.size);
+    body += "\" fill=\"";
+    append_hex_color(body, node.color);
+    body += '"';
+    if (node.color.a != 255) {
+        body += " opacity=\"";
+        append_opacity(body, node.color.a);
+        body += '"';
+    }
+    body += " xml:space=\"preserve\">";
+}
+
+// A character that stands alone in a text element and draws a glyph: not
+// white space, a control, a direction control or one XML cannot carry.
+bool writable_alone(char32_t c) {
+    if (c <= 0x20 || (c >= 0x7F && c <= 0xA0) || is_bidi_control(c)) return false;
+    std::string text;
+    append_utf8(text, c);
+    return dropped_length_at(text, 0) == 0;
+}
+
+// The parts of a stretched glyph: each part that a character of the font
+// draws is written as that character at the part's place, the others as
+// their outlines, since no text reaches a glyph without a character.
+void write_assembled(std::string& body, const TextNode& node, const GlyphRun& run,
+                     const FontList& fonts) {
+    std::vector<std::uint16_t> distinct;
+    for (const PositionedGlyph& glyph : run.glyphs)
+        if (std::find(distinct.begin(), distinct.end(), glyph.glyph_id) == distinct.end())
+            distinct.push_back(glyph.glyph_id);
+    std::vector<char32_t> characters = characters_of_glyphs(run.font, distinct);
+    for (char32_t& c : characters)
+        if (!writable_alone(c)) c = 0;
+    const auto character_of = [&](std::uint16_t glyph) {
+        return characters[std::size_t(std::find(distinct.begin(), distinct.end(), glyph) - distinct.begin())];
+    };
+
+    std::vector<const PositionedGlyph*> as_text;
+    PathData outlines;
+    HbFace face = open_face(run.font);
+    HbFont font(hb_font_create(face.get()));
+    const double k = double(run.size) / double(std::max<unsigned>(1, hb_face_get_upem(face.get())));
+    for (const PositionedGlyph& glyph : run.glyphs) {
+        if (character_of(glyph.glyph_id) != 0) {
+            as_text.push_back(&glyph);
+        } else {
+            append_glyph_path(outlines, font.get(), glyph.glyph_id, node.x + glyph.x, node.y + glyph.y, k);
+        }
+    }
+    if (!outlines.empty()) {
+        body += "<path d=\"";
+        append_path_data(body, outlines);
+        body += "\" fill=\"";
+        append_hex_color(body, node.color);
+        body += '"';
+        if (node.color.a != 255) {
+            body += " fill-opacity=\"";
+            append_opacity(body, node.color.a);
+            body += '"';
+        }
+        body += "/>\n";
+    }
+    // One element per part: every reader takes a single position, and not
+    // every reader takes lists of them (librsvg sets the rest of the text
+    // on from the first).
+    for (const PositionedGlyph* glyph : as_text) {
+        append_positions(body, node, {glyph});
+        append_run_style(body, node, run, fonts);
+        std::string content;
+        append_utf8(content, character_of(glyph->glyph_id));
+        append_escaped_text(body, content);
+        body += "</text>\n";
+    }
+}
+
 }  // namespace
 
 void write_text(std::string& body, const TextNode& node, const FontList& fonts) {
     if (!finite_glyph_positions(node)) return;
     for (const GlyphRun& run : node.runs) {
+        if (run.assembled) {
+            write_assembled(body, node, run, fonts);
+            continue;
+        }
         const std::vector<std::size_t> characters = written_characters(run.text);
         if (run.glyphs.empty() || characters.empty()) continue;
         // A right-to-left run is never placed per character: the viewer
@@ -110,20 +204,7 @@ void write_text(std::string& body, const TextNode& node, const FontList& fonts) 
             append_positions(body, node, glyphs);
         else
             append_centred(body, node, run);
-        const std::string* family = find_font_family(fonts, run.font);
-        body += " font-family=\"'";
-        body += family ? *family : std::string("sans-serif");
-        body += "', sans-serif\" font-size=\"";
-        append_shortest(body, run.size);
-        body += "\" fill=\"";
-        append_hex_color(body, node.color);
-        body += '"';
-        if (node.color.a != 255) {
-            body += " opacity=\"";
-            append_opacity(body, node.color.a);
-            body += '"';
-        }
-        body += " xml:space=\"preserve\">";
+        append_run_style(body, node, run, fonts);
         // A run written whole also carries its direction as an override in
         // the text itself: readers that take no bidi attributes (Inkscape)
         // still run the characters the way the run was shaped.

@@ -19,7 +19,10 @@ namespace corvanth::svg {
 // around the content for viewers that read no bidi attributes): the viewer
 // shapes it with the same font, and the centre is the one anchor that no
 // direction moves. Direction controls of the run are left out of the
-// content. A node with a position that is not finite writes nothing.
+// content. The parts of a stretched math glyph (an assembled run) are
+// written one by one: each part some character of the font draws as that
+// character at the part's place, the others as their outlines. A node with
+// a position that is not finite writes nothing.
 void write_text(std::string& body, const TextNode& node, const FontList& fonts);
 
 }  // namespace corvanth::svg
