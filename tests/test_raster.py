@@ -143,6 +143,54 @@ print("ok")
 """
 
 
+# A dashed line whose ends lie 1e15 to 1e300 units away (nanosecond
+# timestamps are about 1.7e18): far along such a segment a dash is below the
+# spacing of doubles, and the walk stood still for ever. Every export must
+# return; where the ends are finite as the scene stores them (32-bit floats,
+# up to 3.4e38), the page shows the dashes a short line shows.
+HUGE_DASH_CASES = """
+import numpy as np, io
+from PIL import Image
+import _corvanth_core as cc
+
+def dark(scene):
+    # The ink on the page: the same for a line wherever it falls within a pixel.
+    return (255 - np.asarray(Image.open(io.BytesIO(scene.to_png(72.0))).convert("L")).astype(float)).sum()
+
+def path_line(end, dash):
+    scene = cc.Scene(100, 100)
+    scene.add_path([(-end, 0), (end, 50)], stroke_color=(0, 0, 0, 255), stroke_width=1.0, dash=dash)
+    return dark(scene)
+
+def xform_line(end, dash):
+    scene = cc.Scene(100, 100)
+    scene.add_line_xform(np.array([-end, end]), np.array([0.0, 50.0]), 1.0, 0.0, 1.0, 0.0,
+                         (0, 0, 0, 255), 1.0, dash=dash, cap="butt", simplify=False)
+    return dark(scene)
+
+short = cc.Scene(100, 100)
+short.add_path([(-10, 25), (110, 25)], stroke_color=(0, 0, 0, 255), stroke_width=1.0, dash=[4, 2])
+expected = dark(short)
+solid = cc.Scene(100, 100)
+solid.add_path([(-10, 25), (110, 25)], stroke_color=(0, 0, 0, 255), stroke_width=1.0)
+assert abs(expected / dark(solid) - 2 / 3) < 0.05
+for end in (1e15, 1e18, 1e20, 1e25, 1e30, 1e38, 1e100, 1e300):
+    for draw in (path_line, xform_line):
+        for dash in ([1, 1], [4, 2], [0.5, 0.25, 0.5, 1]):
+            count = draw(end, dash)
+            if end < 3e38 and dash == [4, 2]:
+                assert abs(count / expected - 1) < 0.05, (end, draw.__name__, count, expected)
+print("ok")
+"""
+
+
+def test_dashes_of_lines_reaching_astronomically_far_finish():
+    done = subprocess.run([sys.executable, "-c", HUGE_DASH_CASES], capture_output=True, text=True,
+                          timeout=120)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.strip() == "ok"
+
+
 def test_dashes_are_walked_only_where_they_can_show():
     done = subprocess.run([sys.executable, "-c", DASH_CASES], capture_output=True, text=True,
                           timeout=120)

@@ -6,10 +6,15 @@
 #include <optional>
 
 #include "flatten.hpp"
+#include "parallel.hpp"
 
 namespace corvanth::raster {
 
 namespace {
+
+// A dash walk looks at cancellation once per this many dashes, as the other
+// long loops of an export do.
+constexpr std::size_t kStepsBetweenLooks = 1 << 16;
 
 Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
 Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
@@ -340,11 +345,16 @@ public:
     }
 
 private:
-    void walk(const Seg& s) {
+    void walk(const Seg& whole) {
+        Seg s = whole;
         double pos = 0.0;
-        for (;;) {
-            if (s.len - pos > 64 * period_ && !near(s, pos)) skip(s, pos);
+        for (std::size_t steps = 1;; ++steps) {
+            if (s.len - pos > 64 * period_ && !near(s, pos)) {
+                skip(s, pos);
+                rebase(s, pos);
+            }
             if (!(s.len - pos > remain_)) break;
+            if (steps % kStepsBetweenLooks == 0) parallel::throw_if_cancelled();
             pos += remain_;
             const Point p = s.a + s.d * pos;
             if (on_) {
@@ -385,6 +395,19 @@ private:
             piece_.push_back(s.a + s.d * (pos + jump));
         }
         pos += jump;
+    }
+
+    // Moves the segment's start to `pos` and `pos` to 0. Far along a long
+    // segment (1e18 units from its start) a dash is below the spacing of
+    // doubles there, and stepping by it would leave the position where it
+    // is; measured from a start next to the part that shows, every step
+    // counts. The new start is the old one moved along the line, so only
+    // the phase of dashes far out of sight can move by a rounding.
+    static void rebase(Seg& s, double& pos) {
+        if (pos == 0.0) return;
+        s.a = s.a + s.d * pos;
+        s.len = std::max(0.0, s.len - pos);
+        pos = 0.0;
     }
 
     void add(Point p) {
