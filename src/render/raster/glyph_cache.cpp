@@ -96,17 +96,18 @@ private:
         prepared.t = t;
         prepared.begin = static_cast<std::uint32_t>(placements_.size());
         const Affine r = rasteriser_transform(t);
-        // An invisible colour or a transform that is not finite draws
-        // nothing, in the exact drawing too.
-        if (node.color.a != 0 && r.is_finite()) {
-            for (std::uint32_t ri = 0; ri < node.runs.size(); ++ri) {
-                const GlyphRun& run = node.runs[ri];
-                if (run.glyphs.empty()) continue;
-                const std::uint32_t face = face_of(run.font);
-                const float scale = cache_.faces[face].font.scale(run.size);
-                for (std::uint32_t gi = 0; gi < run.glyphs.size(); ++gi)
-                    add_glyph(node, run, ri, gi, face, scale, r);
-            }
+        for (std::uint32_t ri = 0; ri < node.runs.size(); ++ri) {
+            const GlyphRun& run = node.runs[ri];
+            if (run.glyphs.empty()) continue;
+            // Opened even when nothing is drawn: a run whose font does not
+            // open is a broken scene wherever it stands.
+            const std::uint32_t face = face_of(run.font);
+            // An invisible colour or a transform that is not finite draws
+            // nothing, in the exact drawing too.
+            if (node.color.a == 0 || !r.is_finite()) continue;
+            const float scale = cache_.faces[face].font.scale(run.size);
+            for (std::uint32_t gi = 0; gi < run.glyphs.size(); ++gi)
+                add_glyph(node, run, ri, gi, face, scale, r);
         }
         prepared.end = static_cast<std::uint32_t>(placements_.size());
         pending_.push_back(pending);
