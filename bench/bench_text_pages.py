@@ -212,22 +212,22 @@ def main():
     for make in PAGES:
         page = make()
         glyphs = sum(len(label[2]) for label in page.labels)
-        scene = our_scene(page)
-        export = best_of(lambda: scene.to_png(DPI))
-        print(f"{page.name}: {len(page.labels)} labels, {glyphs} characters; "
-              f"to_png alone {export * 1e3:.1f} ms", flush=True)
-        results.record("text pages to PNG, to_png alone", page.name, export, {})
         runs = peers(page)
         for run in runs.values():
             run()  # warm up: font loading, first-use setup
-        repeat = {"matplotlib Agg": 2}
+        scene = our_scene(page)
+        export = best_of(lambda: scene.to_png(DPI))
         t_ours = best_of(lambda: ours(page))
+        repeat = {"matplotlib Agg": 2}
         times = {name: best_of(run, repeat.get(name, REPEAT)) for name, run in runs.items()}
-        parts = [f"{name} {t * 1e3:.1f} ms ({t / t_ours:.2f}x)" for name, t in times.items()]
-        print(f"  end to end: ours {t_ours * 1e3:.1f} ms; " + "; ".join(parts), flush=True)
-        results.record("text pages to PNG", page.name, t_ours, times)
-        if "Skia" in times:
-            print(f"  Skia / ours to_png alone: {times['Skia'] / export:.2f}x", flush=True)
+        print(f"{page.name} ({len(page.labels)} labels, {glyphs} characters): "
+              f"ours {t_ours * 1e3:.1f} ms end to end, to_png alone {export * 1e3:.1f} ms",
+              flush=True)
+        for name, t in times.items():
+            print(f"  {name} {t * 1e3:.1f} ms: {t / t_ours:.2f}x ours end to end, "
+                  f"{t / export:.2f}x our to_png", flush=True)
+        results.record("text pages to PNG, end to end", page.name, t_ours, times)
+        results.record("text pages to PNG, our to_png alone", page.name, export, times)
 
 
 if __name__ == "__main__":

@@ -76,7 +76,8 @@ Scene page_of(std::vector<Node> nodes) {
 
 Pixmap render(const Scene& scene, double scale, bool cached, std::optional<BandPlan> plan = {}) {
     const auto size = raster_size(scene.width, scene.height, scale);
-    const BandPlan used = plan.value_or(plan_bands(*size, scene_work(scene.nodes, Affine::scale(scale, scale))));
+    const std::uint64_t work = scene_work(scene.nodes, Affine::scale(scale, scale));
+    const BandPlan used = plan.value_or(plan_bands(*size, work));
     Result<Pixmap> out = render_pixmap_planned(scene, true, scale, used, cached);
     EXPECT_TRUE(out);
     return std::move(*out);
@@ -366,7 +367,8 @@ INSTANTIATE_TEST_SUITE_P(
     GlyphCache, PageFromMasks,
     ::testing::Values(
         Variation{"plain_200dpi", {}, false, 1.0f, Color{0, 0, 0, 255}, 200.0 / 72, 10.0f},
-        Variation{"translucent_colour", {}, false, 1.0f, Color{200, 30, 30, 128}, 200.0 / 72, 10.0f},
+        Variation{"translucent_colour", {}, false, 1.0f, Color{200, 30, 30, 128}, 200.0 / 72,
+                  10.0f},
         Variation{"rotated", {0.866, 0.5, -0.5, 0.866, 120, -60}, false, 1.0f, Color{0, 0, 0, 255},
                   2.0, 10.0f},
         Variation{"scaled_and_sheared", {1.7, 0, 0.3, 0.6, -40, 30}, false, 1.0f,

@@ -57,7 +57,8 @@ public:
             if (const auto* text = std::get_if<TextNode>(&node)) {
                 add_text(*text, t);
             } else if (const auto* group = std::get_if<Group>(&node)) {
-                if (depth < kMaxGroupDepth) walk(group->children, t.then_inner(group->transform), depth + 1);
+                if (depth < kMaxGroupDepth)
+                    walk(group->children, t.then_inner(group->transform), depth + 1);
             }
         }
     }

@@ -62,7 +62,8 @@ std::optional<MaskBox> glyph_mask_box(const RasterPath& outline, const Affine& t
 }
 
 GlyphMask rasterise_glyph_mask(const RasterPath& outline, const Affine& t, const MaskBox& box) {
-    GlyphMask mask{box, std::vector<std::uint8_t>(std::size_t(box.width) * std::size_t(box.height))};
+    const std::size_t bytes = std::size_t(box.width) * std::size_t(box.height);
+    GlyphMask mask{box, std::vector<std::uint8_t>(bytes)};
     if (mask.coverage.empty()) return mask;
     const Affine local{t.a, t.b, t.c, t.d, t.e - box.left, t.f - box.top};
     CoverageAccumulator& acc = accumulator();
