@@ -7,6 +7,13 @@
 // Bounded: masks larger than kMaxGlyphMaskSide pixels a side are never made,
 // and once the masks of a render hold kGlyphCacheBytes, the glyphs whose masks
 // would not fit are drawn from their outlines, as every glyph was before.
+//
+// It lives for one render and is dropped with it. Building it for 32,000
+// glyphs of 20 distinct characters takes about 3 ms, half of it the walk
+// that any cache needs to place the glyphs; a cache kept across exports
+// would save the other half (well under 1 % of such an export, whose PNG
+// encoding dominates) at the price of a process-wide lock, memory held
+// between exports, and fonts followed beyond the scenes that own them.
 #pragma once
 
 #include <cstddef>
