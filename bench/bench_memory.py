@@ -10,6 +10,9 @@ raster it renders (width x height x 4 bytes).
 2. A 10,000 x 10,000 px page (10,000 pt at 72 dpi) with lines, text and
    a heatmap, opaque and transparent (the transparent one is
    unpremultiplied before encoding).
+3. 2,000 overlapping labels on a 600 x 600 pt page at 200 dpi (the first
+   page of bench_text_pages.py): the glyph cache's masks and the places of
+   its 32,000 glyphs on top of the raster.
 
 Ideal is a little above 1x: the raster plus the pieces being compressed
 and the compressed file.
@@ -57,8 +60,14 @@ def big_page():
                                 3000.0, 3000.0)
     return scene, 72.0, side, side
 
+def labels():
+    sys.path.insert(0, sys.argv[4])
+    import bench_text_pages
+    page = bench_text_pages.scattered_labels()
+    return bench_text_pages.our_scene(page), 200.0, page.width, page.height
+
 case, transparent = sys.argv[1], sys.argv[3] == "1"
-scene, dpi, width, height = {"typical": typical, "page": big_page}[case]()
+scene, dpi, width, height = {"typical": typical, "page": big_page, "labels": labels}[case]()
 import gc
 gc.collect()
 reset_peak()
@@ -73,13 +82,14 @@ CASES = [
     ("typical figure, 200 dpi", "typical", False),
     ("10,000 x 10,000 px page, opaque", "page", False),
     ("10,000 x 10,000 px page, transparent", "page", True),
+    ("2,000 labels, 600 x 600 pt at 200 dpi", "labels", False),
 ]
 
 
 def measure(case, transparent):
     out = subprocess.run(
         [sys.executable, "-c", PROBE, case, str(HERE.parent / "examples"),
-         "1" if transparent else "0"],
+         "1" if transparent else "0", str(HERE)],
         check=True, capture_output=True, text=True).stdout.split()
     return [int(v) for v in out]
 

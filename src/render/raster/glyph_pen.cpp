@@ -1,78 +1,21 @@
-// Each glyph's outline goes to a pen that builds the same path the renderer
-// builds for scene paths.
 #include "glyph_pen.hpp"
 
-#include <hb.h>
-
 #include <algorithm>
-#include <memory>
 #include <optional>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "draw_ops.hpp"
-#include "glyph_outline.hpp"
 #include "raster_path.hpp"
 
 namespace corvanth::raster {
 
 namespace {
 
-// Scales font units to the run's size (points as pixels per em), flips y
-// and adds the glyph origin.
-class GlyphPen final : public OutlineSink {
-public:
-    GlyphPen(float origin_x, float origin_y, float scale)
-        : origin_x_(origin_x), origin_y_(origin_y), scale_(scale) {}
-
-    void move_to(float x, float y) override { builder_.move_to(mx(x), my(y)); }
-    void line_to(float x, float y) override { builder_.line_to(mx(x), my(y)); }
-    void quad_to(float cx, float cy, float x, float y) override {
-        builder_.quad_to(mx(cx), my(cy), mx(x), my(y));
-    }
-    void cubic_to(float c1x, float c1y, float c2x, float c2y, float x, float y) override {
-        builder_.cubic_to(mx(c1x), my(c1y), mx(c2x), my(c2y), mx(x), my(y));
-    }
-    void close() override { builder_.close(); }
-
-    std::optional<RasterPath> finish() { return builder_.finish(); }
-
-private:
-    float mx(float px) const { return origin_x_ + px * scale_; }
-    float my(float py) const { return origin_y_ - py * scale_; }
-
-    PathBuilder builder_;
-    float origin_x_, origin_y_, scale_;  // scale: points per font unit
-};
-
-struct HbDeleter {
-    void operator()(hb_blob_t* p) const { hb_blob_destroy(p); }
-    void operator()(hb_face_t* p) const { hb_face_destroy(p); }
-    void operator()(hb_font_t* p) const { hb_font_destroy(p); }
-};
-template <typename T>
-using HbPtr = std::unique_ptr<T, HbDeleter>;
-
-// The font at its default scale (one unit per font unit) and default
-// variation location; HarfBuzz's own outlines are never hinted.
-HbPtr<hb_font_t> open_font(const FontData& font) {
-    if (!font.data || font.data->empty() || font.data->size() > 0xFFFFFFFFu)
-        throw std::runtime_error("a text run carries no font bytes");
-    HbPtr<hb_blob_t> blob(hb_blob_create(reinterpret_cast<const char*>(font.data->data()),
-                                         static_cast<unsigned>(font.data->size()),
-                                         HB_MEMORY_MODE_READONLY, nullptr, nullptr));
-    HbPtr<hb_face_t> face(hb_face_create(blob.get(), font.index));
-    if (hb_face_get_glyph_count(face.get()) == 0)
-        throw std::runtime_error("the font of a text run does not open");
-    return HbPtr<hb_font_t>(hb_font_create(face.get()));
-}
-
-std::optional<RasterPath> glyph_path(hb_font_t* font, const PositionedGlyph& glyph,
-                                    const TextNode& node, float scale) {
-    GlyphPen pen(glyph.x + static_cast<float>(node.x), glyph.y + static_cast<float>(node.y), scale);
-    walk_glyph_outline(font, glyph.glyph_id, pen);
-    return pen.finish();
+std::optional<RasterPath> glyph_path_at(const GlyphFont& font, const PositionedGlyph& glyph,
+                                        const TextNode& node, float scale) {
+    return glyph_path(font, glyph.glyph_id, scale, glyph.x + static_cast<float>(node.x),
+                      glyph.y + static_cast<float>(node.y));
 }
 
 // The parts of a stretched glyph overlap at their joints, and filling them
@@ -81,8 +24,8 @@ std::optional<RasterPath> glyph_path(hb_font_t* font, const PositionedGlyph& gly
 // shape, each part cut at the middle of its overlaps with its neighbours.
 // False when the parts are not stacked along x or y of the device (a
 // rotated or skewed transform), and nothing is drawn then.
-bool draw_assembled(Canvas& canvas, const TextNode& node, const GlyphRun& run, hb_font_t* font,
-                    float scale, const Affine& transform, const CoverageMask* mask) {
+bool draw_assembled(Canvas& canvas, const TextNode& node, const GlyphRun& run,
+                    const GlyphFont& font, const Affine& transform, const CoverageMask* mask) {
     const Affine t = rasteriser_transform(transform);
     if (t.b != 0 || t.c != 0 || run.glyphs.size() < 2) return false;
     bool same_x = true, same_y = true;
@@ -92,10 +35,11 @@ bool draw_assembled(Canvas& canvas, const TextNode& node, const GlyphRun& run, h
     }
     if (same_x == same_y) return false;
     const bool vertical = same_x;
+    const float scale = font.scale(run.size);
     std::vector<RasterPath> paths;
     std::vector<std::pair<double, double>> spans;  // each part along the axis, device space
     for (const PositionedGlyph& g : run.glyphs) {
-        std::optional<RasterPath> path = glyph_path(font, g, node, scale);
+        std::optional<RasterPath> path = glyph_path_at(font, g, node, scale);
         if (!path) continue;
         const Box box = device_box(*path, t);
         spans.emplace_back(vertical ? box.top : box.left, vertical ? box.bottom : box.right);
@@ -121,22 +65,21 @@ bool draw_assembled(Canvas& canvas, const TextNode& node, const GlyphRun& run, h
 
 }  // namespace
 
+void draw_glyph_outline(Canvas& canvas, const TextNode& node, const GlyphRun& run,
+                        const PositionedGlyph& glyph, const GlyphFont& font,
+                        const Affine& transform, const CoverageMask* mask) {
+    const std::optional<RasterPath> path = glyph_path_at(font, glyph, node, font.scale(run.size));
+    if (path) fill_path(canvas, *path, transform, node.color, FillRule::NonZero, mask);
+}
+
 void draw_text(Canvas& canvas, const TextNode& node, const Affine& transform,
                const CoverageMask* mask) {
     for (const GlyphRun& run : node.runs) {
         if (run.glyphs.empty()) continue;
-        HbPtr<hb_font_t> font = open_font(run.font);
-        const unsigned upem = hb_face_get_upem(hb_font_get_face(font.get()));
-        const float scale = run.size / static_cast<float>(upem == 0 ? 1000 : upem);
-        if (run.assembled && draw_assembled(canvas, node, run, font.get(), scale, transform, mask))
-            continue;
-        for (const PositionedGlyph& glyph : run.glyphs) {
-            GlyphPen pen(glyph.x + static_cast<float>(node.x),
-                         glyph.y + static_cast<float>(node.y), scale);
-            walk_glyph_outline(font.get(), glyph.glyph_id, pen);
-            const std::optional<RasterPath> path = pen.finish();
-            if (path) fill_path(canvas, *path, transform, node.color, FillRule::NonZero, mask);
-        }
+        const GlyphFont font(run.font);
+        if (run.assembled && draw_assembled(canvas, node, run, font, transform, mask)) continue;
+        for (const PositionedGlyph& glyph : run.glyphs)
+            draw_glyph_outline(canvas, node, run, glyph, font, transform, mask);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cached_text.hpp"
 #include "draw_image.hpp"
 #include "draw_ops.hpp"
 #include "glyph_pen.hpp"
@@ -96,8 +97,14 @@ void render_markers(Canvas& target, const MarkersNode& node, const Affine& t,
     draw_markers_direct(target, node, *shape, paint, t, mask);
 }
 
+void render_text(Canvas& target, const TextNode& node, const Affine& t, const CoverageMask* mask,
+                 const GlyphCache* glyphs) {
+    if (glyphs && draw_text_cached(target, node, t, mask, *glyphs)) return;
+    draw_text(target, node, t, mask);
+}
+
 void render_group(Canvas& target, const Group& group, const Affine& t, const CoverageMask* mask,
-                  const RenderCache* cache, std::size_t depth) {
+                  const RenderCache* cache, const GlyphCache* glyphs, std::size_t depth) {
     if (depth >= kMaxGroupDepth) return;
     const Affine inner = t.then_inner(group.transform);
 
@@ -118,25 +125,27 @@ void render_group(Canvas& target, const Group& group, const Affine& t, const Cov
         std::optional<Canvas> layer = Canvas::transparent(target.width(), target.height());
         if (!layer) return;
         for (const Node& child : group.children)
-            render_node(*layer, child, inner, child_mask, cache, depth + 1);
+            render_node(*layer, child, inner, child_mask, cache, glyphs, depth + 1);
         draw_layer(target, *layer, group.opacity);
         return;
     }
     for (const Node& child : group.children)
-        render_node(target, child, inner, child_mask, cache, depth + 1);
+        render_node(target, child, inner, child_mask, cache, glyphs, depth + 1);
 }
 
 }  // namespace
 
 void render_node(Canvas& target, const Node& node, const Affine& transform,
-                 const CoverageMask* mask, const RenderCache* cache, std::size_t depth) {
+                 const CoverageMask* mask, const RenderCache* cache, const GlyphCache* glyphs,
+                 std::size_t depth) {
     switch (node.index()) {
         case 0: return render_path(target, std::get<PathNode>(node), transform, mask, cache);
-        case 1: return draw_text(target, std::get<TextNode>(node), transform, mask);
+        case 1: return render_text(target, std::get<TextNode>(node), transform, mask, glyphs);
         case 2: return render_image(target, std::get<ImageNode>(node), transform, mask, cache);
         case 3: return render_markers(target, std::get<MarkersNode>(node), transform, mask, cache);
         default:
-            return render_group(target, std::get<Group>(node), transform, mask, cache, depth);
+            return render_group(target, std::get<Group>(node), transform, mask, cache, glyphs,
+                                depth);
     }
 }
 

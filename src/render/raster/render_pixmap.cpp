@@ -11,6 +11,7 @@
 #include "background_release.hpp"
 #include "canvas.hpp"
 #include "checked_size.hpp"
+#include "glyph_cache.hpp"
 #include "parallel.hpp"
 #include "render_cache.hpp"
 #include "render_node.hpp"
@@ -48,6 +49,7 @@ struct BandJob {
     std::uint32_t fill_word;  // the page fill as an ARGB32 word
     Affine base;
     const RenderCache* cache;
+    const GlyphCache* glyphs;
 };
 
 // The raster's bytes, cleared. They grow in steps with a look at
@@ -83,7 +85,7 @@ void render_region(const BandJob& job, std::uint32_t x0, std::uint32_t y0, std::
     t.f -= y0;
     for (const Node& node : job.scene.nodes) {
         parallel::throw_if_cancelled();
-        render_node(*canvas, node, t, nullptr, job.cache);
+        render_node(*canvas, node, t, nullptr, job.cache, job.glyphs);
     }
 }
 
@@ -146,7 +148,7 @@ Result<Pixmap> render_pixmap(const Scene& scene, bool transparent, double scale)
 }
 
 Result<Pixmap> render_pixmap_planned(const Scene& scene, bool transparent, double scale,
-                                     const BandPlan& plan) {
+                                     const BandPlan& plan, bool glyph_cache) {
     scale = usable_scale(scale);
     Result<RasterSize> size = raster_size(scene.width, scene.height, scale);
     if (!size) return make_error(size.error());
@@ -168,8 +170,11 @@ Result<Pixmap> render_pixmap_planned(const Scene& scene, bool transparent, doubl
         cache->band_rows = used.rows_per_band;
         build_render_cache(scene.nodes, base, *cache);
     }
+    // Banded or not: a page drawn as one band still repeats its glyphs.
+    GlyphCache glyphs;
+    if (glyph_cache) build_glyph_cache(scene.nodes, base, glyphs);
     const BandJob job{scene, out, transparent ? 0u : 0xFFFFFFFFu, base,
-                      cache ? &*cache : nullptr};
+                      cache ? &*cache : nullptr, glyph_cache ? &glyphs : nullptr};
     try {
         parallel::for_each_index(used.bands, [&](std::size_t k) {
             render_pixmap_banded(job, used, static_cast<std::uint32_t>(k));

@@ -38,8 +38,10 @@ BandPlan plan_bands(RasterSize size, std::uint64_t work);
 Result<Pixmap> render_pixmap(const Scene& scene, bool transparent, double scale);
 
 // Renders as if the banding decision had been `plan` (test hook for the
-// band invariance); `plan` must cover the page's height.
+// band invariance); `plan` must cover the page's height. Without
+// `glyph_cache` every glyph is filled from its outline where it stands (the
+// exact drawing the cached glyphs are checked against).
 Result<Pixmap> render_pixmap_planned(const Scene& scene, bool transparent, double scale,
-                                     const BandPlan& plan);
+                                     const BandPlan& plan, bool glyph_cache = true);
 
 }  // namespace corvanth::raster
