@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bytes.hpp"
 #include "scene.hpp"
@@ -65,6 +68,26 @@ inline std::map<std::uint32_t, Bytes> base_tables(std::uint16_t units_per_em = 1
 
 inline FontData font_from(const std::map<std::uint32_t, Bytes>& tables) {
     return FontData{share(sfnt(tables)), 0};
+}
+
+// `head` followed by each child; the child's offset from the start of
+// `head` is written into the Offset16 at the given byte of `head`.
+inline Bytes with_children(Bytes head, const std::vector<std::pair<std::size_t, Bytes>>& children) {
+    for (const auto& [field, child] : children) {
+        const std::size_t offset = head.size();
+        head.at(field) = std::uint8_t(offset >> 8);
+        head.at(field + 1) = std::uint8_t(offset);
+        head.insert(head.end(), child.begin(), child.end());
+    }
+    return head;
+}
+
+// A Coverage table of format 1 listing `glyphs`.
+inline Bytes coverage_glyphs(std::initializer_list<std::uint16_t> glyphs) {
+    BigEndian t;
+    t.u16(1).u16(std::uint32_t(glyphs.size()));
+    for (std::uint16_t g : glyphs) t.u16(g);
+    return t.bytes;
 }
 
 }  // namespace corvanth::test

@@ -18,7 +18,9 @@ namespace corvanth::math {
 namespace {
 
 using test::BigEndian;
+using test::coverage_glyphs;
 using test::tag;
+using test::with_children;
 
 // A parenthesis-like assembly: bottom, one extender, top; 50 units of
 // minimum overlap.
@@ -133,23 +135,6 @@ TEST(GlyphAssembly, ExtendersAlone) {
 
 // ---- MathFont::stretch on a written MATH table -----------------------------
 
-Bytes with_children(Bytes head, const std::vector<std::pair<std::size_t, Bytes>>& children) {
-    for (const auto& [field, child] : children) {
-        const std::size_t offset = head.size();
-        head.at(field) = std::uint8_t(offset >> 8);
-        head.at(field + 1) = std::uint8_t(offset);
-        head.insert(head.end(), child.begin(), child.end());
-    }
-    return head;
-}
-
-Bytes coverage(std::initializer_list<std::uint16_t> glyphs) {
-    BigEndian t;
-    t.u16(1).u16(std::uint32_t(glyphs.size()));
-    for (std::uint16_t g : glyphs) t.u16(g);
-    return t.bytes;
-}
-
 // A MathGlyphConstruction: variants (glyph, advance measurement) and an
 // assembly (italics correction, parts), or none when `parts` is empty.
 Bytes construction(std::initializer_list<std::pair<int, int>> variants,
@@ -174,8 +159,8 @@ Bytes variants_table() {
     BigEndian head;
     head.u16(50).u16(0).u16(0).u16(2).u16(1).u16(0).u16(0).u16(0);
     return with_children(head.bytes, {
-                                         {2, coverage({2, 9})},
-                                         {4, coverage({4})},
+                                         {2, coverage_glyphs({2, 9})},
+                                         {4, coverage_glyphs({4})},
                                          {10, construction({{2, 500}, {7, 1500}}, kParen, 33)},
                                          {12, construction({{9, 700}}, kParen, 0, 40)},
                                          {14, construction({}, kParen)},

@@ -23,28 +23,11 @@ namespace corvanth::math {
 namespace {
 
 using test::BigEndian;
+using test::coverage_glyphs;
 using test::tag;
+using test::with_children;
 
 // ---- Writing MATH tables -------------------------------------------------
-
-// `head` followed by each child; the child's offset from the start of
-// `head` is written into the Offset16 at the given byte of `head`.
-Bytes with_children(Bytes head, const std::vector<std::pair<std::size_t, Bytes>>& children) {
-    for (const auto& [field, child] : children) {
-        const std::size_t offset = head.size();
-        head.at(field) = std::uint8_t(offset >> 8);
-        head.at(field + 1) = std::uint8_t(offset);
-        head.insert(head.end(), child.begin(), child.end());
-    }
-    return head;
-}
-
-Bytes coverage_glyphs(std::initializer_list<std::uint16_t> glyphs) {
-    BigEndian t;
-    t.u16(1).u16(std::uint32_t(glyphs.size()));
-    for (std::uint16_t g : glyphs) t.u16(g);
-    return t.bytes;
-}
 
 // (start, end, start coverage index) records.
 Bytes coverage_ranges(std::initializer_list<std::array<std::uint16_t, 3>> ranges) {
