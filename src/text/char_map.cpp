@@ -106,6 +106,8 @@ CharMap::CharMap(hb_face_t* face) : cmap_(face, kCmap) {
         if (is_unicode_subtable(cmap.u16(record), cmap.u16(record + 2), subtable.u16(0)))
             unicode_subtables_.push_back(subtable);
     }
+    for (char32_t c = 0; c < 128; ++c)
+        if (glyph_for(c) != 0) ascii_[c >> 6] |= std::uint64_t(1) << (c & 63);
 }
 
 std::uint32_t CharMap::glyph_for(char32_t c) const {

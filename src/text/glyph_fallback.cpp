@@ -19,6 +19,7 @@ class FaceCoverage {
 public:
     explicit FaceCoverage(const FontData& font) : face_(parsed_face(font)) {}
     bool has(char32_t c) const { return face_->char_map && face_->char_map->has(c); }
+    const ParsedFace& face() const { return *face_; }
 
 private:
     std::shared_ptr<const ParsedFace> face_;
@@ -110,7 +111,7 @@ std::vector<GlyphRun> shape_with_fallback(const FontData& primary,
                                           std::string_view text) {
     const FaceCoverage primary_coverage(primary);
     if (text.empty() || one_run_in_primary(primary_coverage, text))
-        return {shape_text(primary, text, size)};
+        return {shape_text(primary_coverage.face(), primary, text, size, TextDirection::FromScript)};
 
     std::vector<Utf8Char> chars;
     for_each_utf8_char(text, [&](const Utf8Char& c) { chars.push_back(c); });

@@ -34,7 +34,12 @@ float total_advance(const GlyphRun& run) {
 
 GlyphRun shape_text(const FontData& font, std::string_view text, float size,
                     TextDirection direction) {
-    const std::shared_ptr<const ParsedFace> face = parsed_face(font);
+    return shape_text(*parsed_face(font), font, text, size, direction);
+}
+
+GlyphRun shape_text(const ParsedFace& parsed, const FontData& font, std::string_view text,
+                    float size, TextDirection direction) {
+    const ParsedFace* face = &parsed;
     if (!face->usable) throw std::runtime_error("invalid font data");
     HbBuffer buffer(hb_buffer_create());
     if (!hb_buffer_allocation_successful(buffer.get())) throw std::bad_alloc();

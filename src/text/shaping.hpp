@@ -32,6 +32,12 @@ enum class TextDirection { FromScript, LeftToRight, RightToLeft };
 GlyphRun shape_text(const FontData& font, std::string_view text, float size,
                     TextDirection direction = TextDirection::FromScript);
 
+// The same with the font's face already parsed (from parsed_face(font)),
+// which saves a look-up in the face cache.
+struct ParsedFace;
+GlyphRun shape_text(const ParsedFace& face, const FontData& font, std::string_view text, float size,
+                    TextDirection direction);
+
 // The distinct characters of text, in order of first appearance, that the
 // face has no glyph for (never whitespace, controls or direction controls).
 // All of them when the face does not parse.
