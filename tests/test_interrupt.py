@@ -80,8 +80,13 @@ CHILD = textwrap.dedent("""
 def interrupt_child(args, after):
     """Runs `python -c *args`, sends SIGINT `after` seconds after the child
     prints "start", and returns its output, errors and exit status."""
-    child = subprocess.Popen([sys.executable, "-c", *args], stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, text=True, env=os.environ.copy())
+    # A suite started in the background of a shell without job control runs
+    # with SIGINT ignored, and a child would inherit that and never see the
+    # signal: the child takes Python's own handler first.
+    prelude = "import signal; signal.signal(signal.SIGINT, signal.default_int_handler)\n"
+    child = subprocess.Popen([sys.executable, "-c", prelude + args[0], *args[1:]],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                             env=os.environ.copy())
     try:
         assert child.stdout.readline() == "start\n"
         try:
