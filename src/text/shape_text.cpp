@@ -37,10 +37,9 @@ GlyphRun shape_text(const FontData& font, std::string_view text, float size,
     return shape_text(*parsed_face(font), font, text, size, direction);
 }
 
-GlyphRun shape_text(const ParsedFace& parsed, const FontData& font, std::string_view text,
+GlyphRun shape_text(const ParsedFace& face, const FontData& font, std::string_view text,
                     float size, TextDirection direction) {
-    const ParsedFace* face = &parsed;
-    if (!face->usable) throw std::runtime_error("invalid font data");
+    if (!face.usable) throw std::runtime_error("invalid font data");
     HbBuffer buffer(hb_buffer_create());
     if (!hb_buffer_allocation_successful(buffer.get())) throw std::bad_alloc();
 
@@ -55,13 +54,13 @@ GlyphRun shape_text(const ParsedFace& parsed, const FontData& font, std::string_
     if (hb_direction == HB_DIRECTION_INVALID) hb_direction = HB_DIRECTION_LTR;
     hb_buffer_set_script(buffer.get(), script);
     hb_buffer_set_direction(buffer.get(), hb_direction);
-    hb_shape(face->font.get(), buffer.get(), nullptr, 0);
+    hb_shape(face.font.get(), buffer.get(), nullptr, 0);
     if (!hb_buffer_allocation_successful(buffer.get())) throw std::bad_alloc();
 
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer.get(), &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer.get(), &count);
-    const float scale = size / float(face->units_per_em);
+    const float scale = size / float(face.units_per_em);
 
     GlyphRun run;
     run.text = std::string(text);

@@ -101,6 +101,20 @@ void append_content(std::string& body, const std::string& text,
     append_escaped_text(body, std::string_view(text).substr(from, expected - from));
 }
 
+// ` fill="{hex}"` and, for a colour that is not opaque, its opacity under
+// the attribute name given.
+void append_fill(std::string& body, Color color, const char* opacity_name) {
+    body += " fill=\"";
+    append_hex_color(body, color);
+    body += '"';
+    if (color.a == 255) return;
+    body += ' ';
+    body += opacity_name;
+    body += "=\"";
+    append_opacity(body, color.a);
+    body += '"';
+}
+
 // The attributes every text element of a run carries, and the end of its
 // start tag.
 void append_run_style(std::string& body, const TextNode& node, const GlyphRun& run,
@@ -110,14 +124,8 @@ void append_run_style(std::string& body, const TextNode& node, const GlyphRun& r
     body += family ? *family : std::string("sans-serif");
     body += "', sans-serif\" font-size=\"";
     append_shortest(body, run.size);
-    body += "\" fill=\"";
-    append_hex_color(body, node.color);
     body += '"';
-    if (node.color.a != 255) {
-        body += " opacity=\"";
-        append_opacity(body, node.color.a);
-        body += '"';
-    }
+    append_fill(body, node.color, "opacity");
     body += " xml:space=\"preserve\">";
 }
 
@@ -161,14 +169,8 @@ void write_assembled(std::string& body, const TextNode& node, const GlyphRun& ru
     if (!outlines.empty()) {
         body += "<path d=\"";
         append_path_data(body, outlines);
-        body += "\" fill=\"";
-        append_hex_color(body, node.color);
         body += '"';
-        if (node.color.a != 255) {
-            body += " fill-opacity=\"";
-            append_opacity(body, node.color.a);
-            body += '"';
-        }
+        append_fill(body, node.color, "fill-opacity");
         body += "/>\n";
     }
     // One element per part: every reader takes a single position, and not
