@@ -1,6 +1,7 @@
 // Internal rules of the SVG writer the Python surface cannot reach: base64
 // padding on every tail length, the embedded-size rule at its extremes, the
-// spelling of non-finite numbers and the plain PNG writer's chunk sequence.
+// spelling of non-finite numbers, the plain PNG writer's chunk sequence and
+// text that is not UTF-8 (the binding only ever passes UTF-8).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,8 +12,11 @@
 
 #include "base64.hpp"
 #include "png_plain.hpp"
+#include "export_svg.hpp"
+#include "svg_escape.hpp"
 #include "svg_image.hpp"
 #include "svg_number.hpp"
+#include "text_calls.hpp"
 
 namespace corvanth {
 namespace {
@@ -80,6 +84,44 @@ TEST(PlainPng, OnlyHeaderDataAndEnd) {
     EXPECT_EQ(std::string(png->begin() + 37, png->begin() + 41), "IDAT");
     EXPECT_EQ(std::string(png->end() - 8, png->end() - 4), "IEND");
     EXPECT_FALSE(codec::encode_png_plain({pixels.data(), pixels.size() - 1, 3, 2}));
+}
+
+}  // namespace
+}  // namespace corvanth
+
+namespace corvanth {
+namespace {
+
+TEST(SvgEscape, BytesThatStartNoCharacterBecomeReplacementCharacters) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    for (const auto& [text, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"a\xFF" "b", "a" + fffd + "b"},
+             {"\xED\xA0\x80", fffd + fffd + fffd},          // an encoded surrogate
+             {"\xC0\xAF", fffd + fffd},                      // an overlong form
+             {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},  // past U+10FFFF
+             {"x\xC3", "x" + fffd},                           // cut short
+             {"\xC3\xA9<\xE2\x82\xAC&", "\xC3\xA9&lt;\xE2\x82\xAC&amp;"},
+             {"\xEF\xBF\xBE|\x01", "|"},                     // never written at all
+         }) {
+        std::string out;
+        svg::append_escaped_text(out, text);
+        EXPECT_EQ(out, expected) << text;
+    }
+}
+
+TEST(SvgEscape, TextNodeOfBrokenUtf8GivesUtf8Document) {
+    Scene scene;
+    scene.width = 100;
+    scene.height = 40;
+    push_node(scene, build_text_node(5, 30, "ok \xFF\xED\xBF\xBF", 12, Color{0, 0, 0, 255},
+                                     "body"));
+    const std::string svg = svg::scene_to_svg(scene, 72);
+    EXPECT_EQ(svg.find('\xFF'), std::string::npos);
+    EXPECT_EQ(svg.find("\xED\xBF"), std::string::npos);
+    // Four bytes that start no character (the lead of an encoded surrogate
+    // and three stray continuation bytes): four replacement characters.
+    const std::string fffd = "\xEF\xBF\xBD";
+    EXPECT_NE(svg.find(">" + fffd + fffd + fffd + fffd + "</text>"), std::string::npos) << svg;
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include "svg_escape.hpp"
 
+#include "utf8.hpp"
+
 namespace corvanth::svg {
 
 namespace {
+
+// U+FFFD in UTF-8: what a byte that starts no character is written as.
+constexpr const char* kReplacementCharacter = "\xEF\xBF\xBD";
 
 bool is_forbidden_control(unsigned char c) {
     return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
@@ -38,7 +43,18 @@ void append_escaped_text(std::string& out, std::string_view text) {
             case '<': replacement = "&lt;"; break;
             case '>': replacement = "&gt;"; break;
             case '"': replacement = "&quot;"; break;
-            default: skip = dropped_length_at(text, i);
+            default:
+                if (c >= 0x80) {
+                    const Utf8Char decoded = decode_utf8_at(text, i);
+                    if (decoded.code_point == 0xFFFD && decoded.length == 1) {
+                        replacement = kReplacementCharacter;
+                    } else if ((skip = dropped_length_at(text, i)) == 0) {
+                        i += decoded.length - 1;
+                        continue;
+                    }
+                } else {
+                    skip = dropped_length_at(text, i);
+                }
         }
         if (!replacement && skip == 0) continue;
         flush(i);

@@ -12,7 +12,9 @@ namespace corvanth::svg {
 // "&" -> "&amp;", "<" -> "&lt;", ">" -> "&gt;", '"' -> "&quot;". Every other
 // character is copied unchanged (the apostrophe, tab, line feed and carriage
 // return too) except U+0000-U+0008, U+000B, U+000C, U+000E-U+001F, U+FFFE and
-// U+FFFF, which no XML 1.0 document may contain, even as a reference.
+// U+FFFF, which no XML 1.0 document may contain, even as a reference; and a
+// byte that is not part of a UTF-8 character, which is written as U+FFFD
+// (the one character the text layer decodes it as).
 void append_escaped_text(std::string& out, std::string_view text);
 
 // The length in bytes of the character starting at byte `i` of UTF-8 text
