@@ -45,7 +45,7 @@ say = @echo "$(1)"
 .PHONY: deps install native-tests test demo bench test-asan test-tsan check-free-threaded \
   free-threaded-python test-free-threaded free-threaded-suite test-tsan-free-threaded \
   tsan-free-threaded-suite wheel test-wheel test-wheel-free-threaded test-py314 \
-  test-stock-debian clean
+  test-stock-debian fuzz-build fuzz fuzz-regress clean
 
 # The Debian packages first (with python3-venv and python3-dev when the
 # interpreter lacks them), then the virtual environment, then the PyPI packages inside it.
@@ -122,6 +122,36 @@ test-tsan: deps
 
 check-free-threaded:
 	$(Q)bash scripts/check-free-threaded
+
+# The libFuzzer targets of fuzz/, built with clang under AddressSanitizer and
+# UBSan. make fuzz runs each for FUZZ_SECONDS (new inputs kept in
+# build/fuzz/corpus, findings in build/fuzz/findings); make fuzz-regress
+# replays every committed seed and reproducer once, in seconds.
+FUZZ_BUILD = build/fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_TARGETS = $(patsubst fuzz/fuzz_%.cpp,%,$(wildcard fuzz/fuzz_*.cpp))
+fuzz-build:
+	$(Q)PYTHON=$(BASE_PYTHON) bash scripts/install-deps --debian --fuzz
+	$(call say,building the fuzz targets (a few minutes the first time))
+	$(Q)CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANTH_FUZZ=ON -DCORVANTH_SANITIZE=address,undefined \
+	  -DCORVANTH_PYTHON_MODULE=OFF > /dev/null
+	$(Q)cmake --build $(FUZZ_BUILD) -- --quiet
+
+fuzz: fuzz-build
+	$(Q)for target in $(FUZZ_TARGETS); do \
+	  echo "fuzzing $$target for $(FUZZ_SECONDS) s"; \
+	  bash scripts/fuzz-target $$target $(FUZZ_SECONDS) $(FUZZ_BUILD) || exit 1; \
+	done
+
+fuzz-regress: fuzz-build
+	$(Q)for target in $(FUZZ_TARGETS); do \
+	  mkdir -p fuzz/reproducers/$$target; \
+	  echo "replaying the seeds and reproducers of $$target"; \
+	  $(FUZZ_BUILD)/fuzz/fuzz_$$target -runs=0 -timeout=60 -rss_limit_mb=4096 \
+	    fuzz/corpus/$$target fuzz/reproducers/$$target > $(FUZZ_BUILD)/regress-$$target.log 2>&1 \
+	    || { tail -n 60 $(FUZZ_BUILD)/regress-$$target.log; exit 1; }; \
+	done
 
 # Free-threaded CPython 3.13, built from Debian's source package once per
 # machine (scripts/build-python313t: about ten minutes on two processors, then

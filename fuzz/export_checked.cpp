@@ -11,7 +11,7 @@ namespace corvanth::fuzz {
 namespace {
 
 // Rasters up to this many pixels are rendered on every input.
-constexpr double kRasterBudget = 2e6;
+constexpr double kRasterBudget = 3e5;
 // Rasters beyond this many pixels must be refused by the size guard.
 constexpr double kSurelyRefused = 4e9;
 

@@ -69,6 +69,17 @@ public:
         return number();
     }
 
+    // A size of something drawn on a page of about `extent`: mostly within
+    // it, sometimes degenerate (zero, negative, tiny, not finite) but never
+    // huge, so that what is sized by it (resampled images) stays cheap.
+    double size(double extent) {
+        static constexpr double kDegenerate[] = {
+            0.0, -0.0, 1e-300, -1.0, std::numeric_limits<double>::quiet_NaN(),
+            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+        if (byte() < 230) return double(byte()) / 255.0 * extent * 1.5 - extent * 0.25;
+        return kDegenerate[byte() % std::size(kDegenerate)];
+    }
+
     float number32() { return float(number()); }
 
     std::vector<double> numbers(std::size_t max_count) {
