@@ -7,6 +7,8 @@
 # make wheel (a wheel with its shared libraries bundled, into dist/) and
 # make test-wheel (that wheel installed and used in a bare Debian tree);
 # make test-stock-debian (make demo and make test in a fresh Debian 12 tree).
+# make fuzz and make fuzz-regress (the libFuzzer targets of fuzz/); make soak
+# (the thread stress test for ten minutes on free-threaded 3.13, GIL off).
 # Any CPython of the machine: PYTHON=python3.13 make test. V=1 shows the commands.
 PYTHON ?= python3
 # The interpreter itself (a pyenv shim resolved, never a launcher script
@@ -45,7 +47,7 @@ say = @echo "$(1)"
 .PHONY: deps install native-tests test demo bench test-asan test-tsan check-free-threaded \
   free-threaded-python test-free-threaded free-threaded-suite test-tsan-free-threaded \
   tsan-free-threaded-suite wheel test-wheel test-wheel-free-threaded test-py314 \
-  test-stock-debian fuzz-build fuzz fuzz-regress clean
+  test-stock-debian fuzz-build fuzz fuzz-regress soak soak-run clean
 
 # The Debian packages first (with python3-venv and python3-dev when the
 # interpreter lacks them), then the virtual environment, then the PyPI packages inside it.
@@ -173,6 +175,18 @@ free-threaded-suite: install
 	$(Q)PYTHON_GIL=0 $(RUN) scripts/pytest-without-gil -q -p no:cacheprovider tests
 	$(call say,running the thread stress test on $(PY_TAG): 16 threads for 20 s)
 	$(Q)PYTHON_GIL=0 CORVANTH_STRESS_THREADS=16 CORVANTH_STRESS_SECONDS=20 \
+	  $(RUN) scripts/pytest-without-gil -q -p no:cacheprovider tests/test_thread_stress.py
+
+# The soak: the thread stress test on free-threaded 3.13 with the GIL off,
+# 16 threads for SOAK_SECONDS (ten minutes), printing the resident memory
+# each minute; after the first minute it must stay within 10 %. Not in CI.
+SOAK_SECONDS ?= 600
+soak: free-threaded-python
+	$(Q)$(MAKE) --no-print-directory PYTHON=$(FREE_THREADED_PYTHON) soak-run
+
+soak-run: install
+	$(call say,soaking $(PY_TAG) with the GIL disabled: 16 threads for $(SOAK_SECONDS) s)
+	$(Q)PYTHON_GIL=0 CORVANTH_STRESS_THREADS=16 CORVANTH_STRESS_SECONDS=$(SOAK_SECONDS) \
 	  $(RUN) scripts/pytest-without-gil -q -p no:cacheprovider tests/test_thread_stress.py
 
 # A second free-threaded 3.13 built with ThreadSanitizer (its own build of

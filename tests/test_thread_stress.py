@@ -1,13 +1,19 @@
 """Threads (eight, or CORVANTH_STRESS_THREADS) for a few seconds mixing
-drawing calls, math labels, exports, measurements and reductions on their own scenes and on one shared scene,
-while another thread keeps rewriting the numpy arrays they reduce.
+every drawing call, math labels, every export, measurements and reductions
+on their own scenes and on one shared scene, while another thread keeps
+rewriting the numpy arrays they reduce.
 
 Every call either does its whole work or is refused with the stated
 RuntimeError and changes nothing: each scene, replayed single-threaded from
-the calls that succeeded on it, exports to the same bytes."""
+the calls that succeeded on it, exports to the same bytes.
+
+Run for minutes (CORVANTH_STRESS_SECONDS, as `make soak` does), it is also a
+soak: the resident memory is printed each minute, and after the first
+minute (caches filled, scenes at their size cap) it must stay within 10 %."""
 
 import os
 import random
+import sys
 import threading
 import time
 
@@ -23,6 +29,9 @@ WORKERS = int(os.environ.get("CORVANTH_STRESS_THREADS", "8"))
 DURATION = float(os.environ.get("CORVANTH_STRESS_SECONDS", "3"))
 # Caps the replay and final exports of each scene.
 MAX_DRAWS = 120
+# The soak's memory rule: sampled each minute, compared with the first sample.
+SOAK_SAMPLE_SECONDS = 60.0
+SOAK_RSS_DRIFT = 0.10
 CONFLICTS = {"Already borrowed", "Already mutably borrowed"}
 SHARED_N = 4096
 
@@ -34,7 +43,7 @@ def new_scene():
 def draw_call(rng):
     """A random drawing call as (method name, args, kwargs) with only owned,
     immutable arguments, so the same call can be replayed later."""
-    kind = rng.randrange(6)
+    kind = rng.randrange(11)
     colour = (rng.randrange(256), rng.randrange(256), rng.randrange(256), 255)
     if kind == 0:
         points = [(rng.uniform(0, 60), rng.uniform(0, 40)) for _ in range(rng.randrange(2, 12))]
@@ -54,12 +63,53 @@ def draw_call(rng):
     if kind == 4:
         label = rng.choice([r"$x^2 + \frac{a}{b}$", r"$\sqrt{y_i}$ m", r"a $\sum_{k=1}^{n} k$"])
         return "add_math", (rng.uniform(0, 30), rng.uniform(10, 35), label, 8.0, colour), {}
-    pixels = bytes(rng.randrange(256) for _ in range(4 * 4 * 3))
-    return "add_image", (pixels, 4, 3, rng.uniform(0, 40), rng.uniform(0, 30), 12.0, 9.0), {}
+    if kind == 5:
+        pixels = bytes(rng.randrange(256) for _ in range(4 * 4 * 3))
+        return "add_image", (pixels, 4, 3, rng.uniform(0, 40), rng.uniform(0, 30), 12.0, 9.0), {}
+    if kind == 6:
+        seq = tuple(np.linspace(0.0, 1.0, 40))
+        lo = tuple(0.3 * np.sin(np.array(seq) * rng.uniform(1, 9)) + 0.3)
+        hi = tuple(np.array(lo) + rng.uniform(0.05, 0.4))
+        return "add_band_xform", (np.array(seq), np.array(lo), np.array(hi), 60.0, 0.0, -40.0,
+                                  40.0, colour), {"swap_axes": rng.randrange(2) == 1}
+    if kind == 7:
+        xs = np.array([rng.uniform(0, 1) for _ in range(20)])
+        ys = np.array([rng.uniform(0, 1) for _ in range(20)])
+        colours = [(rng.randrange(256), rng.randrange(256), 90, 255) for _ in range(20)]
+        marker = rng.choice(["o", "+", "x", "v"])
+        return "add_markers_xform_colored", (xs, ys, 60.0, 0.0, -40.0, 40.0, marker, 4.0,
+                                             colours), {"edge_color": None}
+    if kind == 8:
+        values = np.array([rng.uniform(-1, 1) for _ in range(6 * 5)])
+        lut = cc.colormap_rgba_lut(cc.colormap_table(rng.choice(["viridis", "magma"])), 1.0)
+        return "add_colormapped_image", (values, 6, 5, -1.0, 1.0, lut, True,
+                                         rng.uniform(0, 30), rng.uniform(0, 20), 20.0, 15.0), {}
+    if kind == 9:
+        angle = rng.uniform(0, 6.28)
+        c, s = float(np.cos(angle)), float(np.sin(angle))
+        return "begin_group", (c, s, -s, c, 30.0, 20.0), {
+            "clip": (-20.0, -15.0, 40.0, 30.0) if rng.randrange(2) else None,
+            "opacity": rng.uniform(0.3, 1.0)}
+    return "end_group", (), {}
 
 
 def exports(scene):
     return scene.to_png(72.0), scene.to_svg(72.0), scene.to_pdf()
+
+
+def resident_bytes():
+    with open("/proc/self/statm") as statm:
+        return int(statm.read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
+
+
+def watch_memory(stop, samples):
+    """Samples the resident memory each minute until stop is set, printing
+    each sample (past pytest's capture) as it is taken."""
+    start = time.monotonic()
+    while not stop.wait(SOAK_SAMPLE_SECONDS):
+        samples.append(resident_bytes())
+        print(f"soak: minute {len(samples)}: resident {samples[-1] / 2**20:.1f} MiB after "
+              f"{time.monotonic() - start:.0f} s", file=sys.__stderr__, flush=True)
 
 
 def replay(calls):
@@ -147,24 +197,31 @@ def test_threads_mixing_every_kind_of_call():
                     else:
                         attempt(k, lambda: other.to_pdf(rng.randrange(2) == 1))
                 elif op == 4:
-                    if rng.randrange(2):
+                    export = rng.randrange(3)
+                    if export == 0:
                         attempt(k, lambda: shared_scene.to_svg(72.0))
-                    else:
+                    elif export == 1:
                         attempt(k, lambda: shared_scene.to_pdf())
+                    else:
+                        attempt(k, lambda: own.to_svg(36.0))
                 elif op == 5:
                     target = rng.choice([own, shared_scene])
                     attempt(k, lambda: target.measure_text("Ag", 10.0))
                     attempt(k, lambda: target.measure_math(r"$x^2$", 10.0))
                 elif op == 6:
                     reduce_shared(rng)
-                else:
+                elif rng.randrange(2):
                     attempt(k, lambda: cc.scenes_to_apng([own, shared_scene], 36.0, 1, 10))
+                else:
+                    attempt(k, lambda: cc.scenes_to_gif([shared_scene, own], 0.5, 10))
         except BaseException as error:  # noqa: BLE001 - reported by the main thread
             failures.append((k, repr(error)))
             stop.set()
 
+    memory = []
     threads = [threading.Thread(target=work, args=(k,)) for k in range(WORKERS)]
     threads.append(threading.Thread(target=rewrite))
+    threads.append(threading.Thread(target=watch_memory, args=(stop, memory)))
     for thread in threads:
         thread.start()
     time.sleep(DURATION)
@@ -173,6 +230,9 @@ def test_threads_mixing_every_kind_of_call():
         thread.join()
 
     assert failures == []
+    if len(memory) >= 2:
+        drift = [abs(m - memory[0]) / memory[0] for m in memory[1:]]
+        assert max(drift) <= SOAK_RSS_DRIFT, f"resident memory by minute: {memory}"
     assert all(r > 0 for r in rounds)
     # Refusals happened at all: the replays below then show they left no trace.
     assert sum(conflicts) > 0
