@@ -184,8 +184,42 @@ print("ok")
 """
 
 
+# A pen far wider than the page: every dash within half its width of the
+# page used to be walked and stroked (5 million for a 4e9-point pen), though
+# with butt caps only the dashes across the page show, and with square or
+# round caps the caps close the gaps into one solid band. The page must look
+# as it does under a pen a few times the page's size, and come quickly.
+WIDE_PEN_CASES = """
+import numpy as np, io
+from PIL import Image
+import _corvanth_core as cc
+
+def page(width, cap):
+    scene = cc.Scene(121, 131)
+    scene.add_path([(39.4, 76.9), (9.2e18, 8.5)], stroke_color=(0, 0, 0, 255),
+                   stroke_width=width, dash=[26.875, 373.5], cap=cap)
+    return np.asarray(Image.open(io.BytesIO(scene.to_png(72.0))).convert("L"))
+
+for cap in ("butt", "square", "round"):
+    reference = page(2000.0, cap)
+    ink = (reference < 128).mean()
+    # Butt caps: one vertical dash 27 points wide; the caps close the gaps.
+    assert (0.15 < ink < 0.3) if cap == "butt" else ink == 1.0, (cap, ink)
+    for width in (4.29e9, 1e12, 1e15):
+        assert (page(width, cap) == reference).all(), (cap, width)
+print("ok")
+"""
+
+
 def test_dashes_of_lines_reaching_astronomically_far_finish():
     done = subprocess.run([sys.executable, "-c", HUGE_DASH_CASES], capture_output=True, text=True,
+                          timeout=120)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.strip() == "ok"
+
+
+def test_dashes_under_a_pen_wider_than_the_page_are_walked_only_where_they_show():
+    done = subprocess.run([sys.executable, "-c", WIDE_PEN_CASES], capture_output=True, text=True,
                           timeout=120)
     assert done.returncode == 0, done.stderr
     assert done.stdout.strip() == "ok"

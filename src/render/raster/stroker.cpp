@@ -5,6 +5,7 @@
 #include <numbers>
 #include <optional>
 
+#include "dash_window.hpp"
 #include "flatten.hpp"
 #include "parallel.hpp"
 
@@ -304,6 +305,7 @@ class Dasher {
 public:
     Dasher(const StrokeContext& ctx, const std::vector<double>& dash) : ctx_(ctx), dash_(dash) {
         for (double v : dash) period_ += v;
+        for (std::size_t i = 1; i < dash.size(); i += 2) max_gap_ = std::max(max_gap_, dash[i]);
     }
 
     void run(const Polyline& line) {
@@ -348,8 +350,14 @@ private:
     void walk(const Seg& whole) {
         Seg s = whole;
         double pos = 0.0;
+        DashWindow window = dash_window(ctx_, s.a, s.d, period_, max_gap_);
         for (std::size_t steps = 1;; ++steps) {
-            if (s.len - pos > 64 * period_ && !near(s, pos)) {
+            if (window.known) {
+                if (leap(s, pos, window)) {
+                    rebase(s, pos);
+                    window = dash_window(ctx_, s.a, s.d, period_, max_gap_);
+                }
+            } else if (s.len - pos > 64 * period_ && !near(s, pos)) {
                 skip(s, pos);
                 rebase(s, pos);
             }
@@ -370,6 +378,34 @@ private:
         }
         remain_ -= s.len - pos;
         if (on_) add(s.b);
+    }
+
+    // Moves `pos` on by whole periods, which leaves the pattern's state as it
+    // is, where that changes nothing in the region: in a gap, over dashes
+    // that lie wholly outside the window (so no dash is cut, and no cap
+    // made); inside a dash that began on this segment, when the caps close
+    // the gaps, over dashes that draw there as one piece with it (the piece
+    // is not flushed; it ends with the dash it is in, before the segment's
+    // last period, so every dash it takes in lies wholly on this segment,
+    // caps within its own). A dash that began on an earlier segment, or is
+    // held to be joined where a closed path closes, has no cap at its start,
+    // so it takes no others in. The segment's last period is always walked:
+    // its dash may turn a corner. True when `pos` moved.
+    bool leap(const Seg& s, double& pos, const DashWindow& window) const {
+        const double last = s.len - period_;
+        double target = pos;
+        if (!on_) {
+            if (window.empty || pos > window.hi)
+                target = last;
+            else if (pos < window.lo)
+                target = std::min(window.lo, last);
+        } else if (window.gaps_close && piece_.size() == 1 && !hold_first_) {
+            target = std::min(window.hi, last);
+        }
+        const double periods = std::floor((target - pos) / period_);
+        if (!(periods >= 2.0)) return false;
+        pos += (periods - 1.0) * period_;
+        return true;
     }
 
     // Whether the stroke along the next 64 periods from `pos` can reach the region.
@@ -437,6 +473,7 @@ private:
     const StrokeContext& ctx_;
     const std::vector<double>& dash_;
     double period_ = 0.0;
+    double max_gap_ = 0.0;
     std::size_t index_ = 0;
     double remain_ = 0.0;
     bool on_ = true;
