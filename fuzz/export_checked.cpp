@@ -1,5 +1,6 @@
 #include "export_checked.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "export_png.hpp"
@@ -15,9 +16,12 @@ constexpr double kRasterBudget = 3e5;
 // Rasters beyond this many pixels must be refused by the size guard.
 constexpr double kSurelyRefused = 4e9;
 
+// The raster's size as the renderer takes it: a side that rounds to less
+// than two pixels (zero, negative) is one pixel.
 double raster_pixels(const Scene& scene, double dpi) {
     const double scale = (std::isfinite(dpi) && dpi > 0.0 ? dpi : 72.0) / 72.0;
-    return std::ceil(std::fabs(scene.width) * scale) * std::ceil(std::fabs(scene.height) * scale);
+    const auto side = [&](double points) { return std::max(1.0, std::round(points * scale)); };
+    return side(scene.width) * side(scene.height);
 }
 
 }  // namespace
