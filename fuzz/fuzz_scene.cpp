@@ -273,8 +273,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         options.alt = in.bytes(16);
     }
     options.dpi = dpi;
-    const Page page{std::isfinite(scene.width) ? scene.width : 100.0,
-                    std::isfinite(scene.height) ? scene.height : 100.0};
+    // Where things are drawn: the page, or a figure-sized part of a huge or
+    // unusable one. (Images are sized by it, and an image the size of a page
+    // 1e18 points wide is resampled to the embedded-image pixel cap on every
+    // export: seconds a run that find nothing new.)
+    const auto extent = [](double side) {
+        return std::isfinite(side) ? std::clamp(side, -1000.0, 1000.0) : 100.0;
+    };
+    const Page page{extent(scene.width), extent(scene.height)};
 
     for (int calls = 0; calls < 32 && !in.empty(); ++calls) {
         switch (in.below(12)) {
