@@ -187,7 +187,7 @@ soak: free-threaded-python
 soak-run: install
 	$(call say,soaking $(PY_TAG) with the GIL disabled: 16 threads for $(SOAK_SECONDS) s)
 	$(Q)PYTHON_GIL=0 CORVANTH_STRESS_THREADS=16 CORVANTH_STRESS_SECONDS=$(SOAK_SECONDS) \
-	  $(RUN) scripts/pytest-without-gil -q -p no:cacheprovider tests/test_thread_stress.py
+	  $(RUN) scripts/pytest-without-gil -q -s -p no:cacheprovider tests/test_thread_stress.py
 
 # A second free-threaded 3.13 built with ThreadSanitizer (its own build of
 # everything, build/py313t-tsan), the module built with -fsanitize=thread,

@@ -13,7 +13,6 @@ minute (caches filled, scenes at their size cap) it must stay within 10 %."""
 
 import os
 import random
-import sys
 import threading
 import time
 
@@ -104,12 +103,13 @@ def resident_bytes():
 
 def watch_memory(stop, samples):
     """Samples the resident memory each minute until stop is set, printing
-    each sample (past pytest's capture) as it is taken."""
+    each sample as it is taken (seen when pytest runs with -s, as the soak
+    does)."""
     start = time.monotonic()
     while not stop.wait(SOAK_SAMPLE_SECONDS):
         samples.append(resident_bytes())
         print(f"soak: minute {len(samples)}: resident {samples[-1] / 2**20:.1f} MiB after "
-              f"{time.monotonic() - start:.0f} s", file=sys.__stderr__, flush=True)
+              f"{time.monotonic() - start:.0f} s", flush=True)
 
 
 def replay(calls):
