@@ -8,8 +8,10 @@ RuntimeError and changes nothing: each scene, replayed single-threaded from
 the calls that succeeded on it, exports to the same bytes.
 
 Run for minutes (CORVANTH_STRESS_SECONDS, as `make soak` does), it is also a
-soak: the resident memory is printed each minute, and after the first
-minute (caches filled, scenes at their size cap) it must stay within 10 %."""
+soak: the resident memory is sampled each second and its median over each
+minute printed; after the first minute (caches filled, scenes at their size
+cap) the minutes' medians must stay within 10 % of the first one's. (A
+single sample swings by a third with the exports in flight at that moment.)"""
 
 import os
 import random
@@ -28,8 +30,10 @@ WORKERS = int(os.environ.get("CORVANTH_STRESS_THREADS", "8"))
 DURATION = float(os.environ.get("CORVANTH_STRESS_SECONDS", "3"))
 # Caps the replay and final exports of each scene.
 MAX_DRAWS = 120
-# The soak's memory rule: sampled each minute, compared with the first sample.
-SOAK_SAMPLE_SECONDS = 60.0
+# The soak's memory rule: sampled each second, a minute's median compared
+# with the first minute's.
+SOAK_SAMPLE_SECONDS = 1.0
+SOAK_MINUTE_SAMPLES = 60
 SOAK_RSS_DRIFT = 0.10
 CONFLICTS = {"Already borrowed", "Already mutably borrowed"}
 SHARED_N = 4096
@@ -101,22 +105,22 @@ def resident_bytes():
         return int(statm.read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
 
 
-def watch_memory(stop, samples):
-    """Samples the resident memory each minute until stop is set, printing
-    each sample as it is taken (seen when pytest runs with -s, as the soak
-    does)."""
+def watch_memory(stop, medians):
+    """Samples the resident memory each second until stop is set, printing
+    each minute's median (and range) as the minute ends (seen when pytest
+    runs with -s, as the soak does)."""
     start = time.monotonic()
+    minute = []
     while not stop.wait(SOAK_SAMPLE_SECONDS):
-        samples.append(resident_bytes())
-        print(f"soak: minute {len(samples)}: resident {samples[-1] / 2**20:.1f} MiB after "
+        minute.append(resident_bytes())
+        if len(minute) < SOAK_MINUTE_SAMPLES:
+            continue
+        minute.sort()
+        medians.append(minute[len(minute) // 2])
+        print(f"soak: minute {len(medians)}: resident median {medians[-1] / 2**20:.1f} MiB "
+              f"(from {minute[0] / 2**20:.1f} to {minute[-1] / 2**20:.1f}) after "
               f"{time.monotonic() - start:.0f} s", flush=True)
-
-
-def replay(calls):
-    scene = new_scene()
-    for name, args, kwargs in calls:
-        getattr(scene, name)(*args, **kwargs)
-    return scene
+        minute = []
 
 
 def test_threads_mixing_every_kind_of_call():
@@ -232,7 +236,7 @@ def test_threads_mixing_every_kind_of_call():
     assert failures == []
     if len(memory) >= 2:
         drift = [abs(m - memory[0]) / memory[0] for m in memory[1:]]
-        assert max(drift) <= SOAK_RSS_DRIFT, f"resident memory by minute: {memory}"
+        assert max(drift) <= SOAK_RSS_DRIFT, f"median resident memory by minute: {memory}"
     assert all(r > 0 for r in rounds)
     # Refusals happened at all: the replays below then show they left no trace.
     assert sum(conflicts) > 0
