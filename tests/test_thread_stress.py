@@ -123,6 +123,13 @@ def watch_memory(stop, medians):
         minute = []
 
 
+def replay(calls):
+    scene = new_scene()
+    for name, args, kwargs in calls:
+        getattr(scene, name)(*args, **kwargs)
+    return scene
+
+
 def test_threads_mixing_every_kind_of_call():
     scenes = [new_scene() for _ in range(WORKERS)]
     logs = [[] for _ in range(WORKERS)]
