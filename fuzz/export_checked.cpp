@@ -37,7 +37,7 @@ void export_checked(const Scene& scene, double dpi, const pdf::PdfOptions& pdf_o
         const Result<Bytes> png = raster::scene_to_png(scene, dpi, dpi > 100.0);
         if (png) check_png(*png);
     }
-    check_svg(svg::scene_to_svg(scene, dpi));
+    check_svg(svg::scene_to_svg(scene, pdf_options.dpi));
     const Result<Bytes> pdf = pdf::scene_to_pdf(scene, pdf_options);
     if (pdf) check_pdf(*pdf);
 }

@@ -108,7 +108,7 @@ Affine transform(FuzzInput& in, const Page& page) {
     switch (in.below(4)) {
         case 0: return Affine{1, 0, 0, 1, in.coordinate(page.width), in.coordinate(page.height)};
         case 1: {
-            const double s = in.byte() / 32.0;
+            const double s = in.byte() / 128.0;
             return Affine{s, 0, 0, -s, in.coordinate(page.width), in.coordinate(page.height)};
         }
         case 2: {
@@ -272,7 +272,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         options.title = in.bytes(16);
         options.alt = in.bytes(16);
     }
-    options.dpi = dpi;
+    // The vector writers embed images at their dpi (200 when it is unusable):
+    // kept at the usable dpi the page is rendered at, or 72, so that a
+    // page-sized image under a zoom is not resampled to the embedded-image
+    // pixel cap on every run.
+    options.dpi = std::isfinite(dpi) && dpi > 0.0 ? dpi : 72.0;
     // Where things are drawn: the page, or a figure-sized part of a huge or
     // unusable one. (Images are sized by it, and an image the size of a page
     // 1e18 points wide is resampled to the embedded-image pixel cap on every
