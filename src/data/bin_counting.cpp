@@ -1,0 +1,64 @@
+#include "bin_counting.hpp"
+
+#include <atomic>
+
+namespace corvanth::data {
+
+namespace {
+
+std::atomic<bool> baseline_only{false};
+
+bool processor_has_avx2() noexcept {
+#if defined(__x86_64__) && defined(__GNUC__)
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+bool avx2_loops() noexcept {
+    static const bool has_avx2 = processor_has_avx2();
+    return has_avx2 && !baseline_only.load(std::memory_order_relaxed);
+}
+
+void use_baseline_loops(bool baseline) noexcept {
+    baseline_only.store(baseline, std::memory_order_relaxed);
+}
+
+}  // namespace corvanth::data
+
+namespace corvanth::data::detail {
+
+std::size_t slice_count(std::size_t items, std::size_t bins) {
+    // A slice's counters are 32-bit.
+    constexpr std::size_t kMaxItemsPerSlice = std::size_t(1) << 31;
+    // Fewer items than this do not pay for starting a task.
+    constexpr std::size_t kMinItemsPerSlice = std::size_t(1) << 15;
+    const std::size_t by_items = items / kMinItemsPerSlice;
+    // Few bins: more slices than workers, so that a worker that another
+    // process holds up leaves its share to the others; many bins: one
+    // slice per worker, since each slice clears and adds a full set.
+    const std::size_t per_worker = bins <= kInterleavedBins * 16 ? 4 : 1;
+    const std::size_t wanted =
+        std::max<std::size_t>(1, std::min(by_items, parallel::worker_count() * per_worker));
+    return std::max(wanted, (items + kMaxItemsPerSlice - 1) / kMaxItemsPerSlice);
+}
+
+void add_slices(std::span<const std::unique_ptr<std::uint32_t[]>> slices,
+                std::span<double> total) {
+    // Chunks of bins large enough to stream, small enough to share out.
+    constexpr std::size_t kChunk = std::size_t(1) << 16;
+    const std::size_t chunks = (total.size() + kChunk - 1) / kChunk;
+    parallel::for_each_index(chunks, [&](std::size_t c) {
+        const std::size_t begin = c * kChunk, end = std::min(total.size(), begin + kChunk);
+        for (std::size_t b = begin; b < end; ++b) total[b] = double(slices[0][b]);
+        for (std::size_t s = 1; s < slices.size(); ++s) {
+            const std::uint32_t* counts = slices[s].get();
+            for (std::size_t b = begin; b < end; ++b) total[b] += double(counts[b]);
+        }
+    });
+}
+
+}  // namespace corvanth::data::detail
