@@ -46,19 +46,4 @@ std::size_t slice_count(std::size_t items, std::size_t bins) {
     return std::max(wanted, (items + kMaxItemsPerSlice - 1) / kMaxItemsPerSlice);
 }
 
-void add_slices(std::span<const std::unique_ptr<std::uint32_t[]>> slices,
-                std::span<double> total) {
-    // Chunks of bins large enough to stream, small enough to share out.
-    constexpr std::size_t kChunk = std::size_t(1) << 16;
-    const std::size_t chunks = (total.size() + kChunk - 1) / kChunk;
-    parallel::for_each_index(chunks, [&](std::size_t c) {
-        const std::size_t begin = c * kChunk, end = std::min(total.size(), begin + kChunk);
-        for (std::size_t b = begin; b < end; ++b) total[b] = double(slices[0][b]);
-        for (std::size_t s = 1; s < slices.size(); ++s) {
-            const std::uint32_t* counts = slices[s].get();
-            for (std::size_t b = begin; b < end; ++b) total[b] += double(counts[b]);
-        }
-    });
-}
-
 }  // namespace corvanth::data::detail

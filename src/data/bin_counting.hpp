@@ -1,5 +1,5 @@
 // Counting items into bins on the worker pool. Each task counts a slice of
-// the items into counters of its own, so no two tasks ever write one
+// the items into 32-bit counters of its own, so no two tasks ever write one
 // counter; the slices' counters are then added up, in parallel over the
 // bins. Counts are whole numbers, so the sum does not depend on the slicing.
 //
@@ -29,6 +29,7 @@
 #include <span>
 #include <vector>
 
+#include "bin_counts.hpp"
 #include "parallel.hpp"
 
 namespace corvanth::data {
@@ -90,16 +91,25 @@ std::size_t slice_count(std::size_t items, std::size_t bins);
 // more bins would make the sets outgrow the caches.
 inline constexpr std::size_t kInterleavedBins = 4096;
 
-// total[b] = the sum of slices[s][b], in parallel over the bins.
-void add_slices(std::span<const std::unique_ptr<std::uint32_t[]>> slices,
-                std::span<double> total);
+// Adds the len bins of `found` to Sets interleaved sets of counters,
+// `stride` apart, item i to set i % Sets; a bin past `bins` counts in the
+// last counter of its set, which catches the items not counted.
+template <std::size_t Sets>
+void add_found(const BinIndex* found, std::size_t len, std::size_t bins, std::size_t stride,
+               std::uint32_t* counts) {
+    std::size_t i = 0;
+    for (; i + Sets <= len; i += Sets)
+        for (std::size_t k = 0; k < Sets; ++k)
+            ++counts[k * stride + std::min<std::size_t>(found[i + k], bins)];
+    for (; i < len; ++i) ++counts[std::min<std::size_t>(found[i], bins)];
+}
 
-// Counts the items [begin, end) of the columns into `Sets` interleaved sets
-// of bins + 1 counters (the last of each set catches the items not counted),
-// then adds the sets into the first.
-template <std::size_t Sets, typename Counter, std::size_t N, typename Rule>
+// Counts the items [begin, end) of the columns (at most 2^32 - 1) into
+// `Sets` interleaved sets of bins + 1 counters, then adds the sets into the
+// first.
+template <std::size_t Sets, std::size_t N, typename Rule>
 void count_slice(const std::array<std::span<const double>, N>& columns, std::size_t begin,
-                 std::size_t end, const Rule& rule, Counter* counts) {
+                 std::size_t end, const Rule& rule, std::uint32_t* counts) {
     const std::size_t bins = rule.bin_count();
     const std::size_t stride = bins + 1;
     BinIndex found[kBinBlock];
@@ -110,16 +120,15 @@ void count_slice(const std::array<std::span<const double>, N>& columns, std::siz
         std::array<const double*, N> block;
         for (std::size_t c = 0; c < N; ++c) block[c] = columns[c].data() + at;
         run_rule<N>(rule, block, len, found);
-        for (std::size_t i = 0; i < len; ++i)
-            ++counts[(i % Sets) * stride + std::min<std::size_t>(found[i], bins)];
+        add_found<Sets>(found, len, bins, stride, counts);
     }
     for (std::size_t k = 1; k < Sets; ++k)
         for (std::size_t b = 0; b < bins; ++b) counts[b] += counts[k * stride + b];
 }
 
-template <typename Counter, std::size_t N, typename Rule>
+template <std::size_t N, typename Rule>
 void count_range(const std::array<std::span<const double>, N>& columns, std::size_t begin,
-                 std::size_t end, const Rule& rule, Counter* counts) {
+                 std::size_t end, const Rule& rule, std::uint32_t* counts) {
     if (rule.bin_count() <= kInterleavedBins)
         count_slice<4>(columns, begin, end, rule, counts);
     else
@@ -134,8 +143,7 @@ inline std::size_t counter_sets(std::size_t bins) { return bins <= kInterleavedB
 // n is the shortest column's length.
 template <std::size_t N, typename Rule>
     requires BinRule<Rule, N>
-std::vector<double> count_into_bins(std::array<std::span<const double>, N> columns,
-                                    const Rule& rule) {
+BinCounts count_into_bins(std::array<std::span<const double>, N> columns, const Rule& rule) {
     std::size_t items = columns[0].size();
     for (const auto& column : columns) items = std::min(items, column.size());
     const std::size_t bins = rule.bin_count();
@@ -143,24 +151,18 @@ std::vector<double> count_into_bins(std::array<std::span<const double>, N> colum
     const std::size_t counters = detail::counter_sets(bins) * (bins + 1);
 
     if (slices == 1) {
-        // One slice counts straight into the result: whole numbers stay
-        // exact in doubles far beyond any array's length.
-        std::vector<double> counts(counters, 0.0);
-        detail::count_range(columns, 0, items, rule, counts.data());
-        counts.resize(bins);
-        return counts;
+        Counters counts = zeroed_counters(counters);
+        detail::count_range(columns, 0, items, rule, counts.get());
+        return BinCounts(std::move(counts), bins);
     }
-
-    std::vector<std::unique_ptr<std::uint32_t[]>> partial(slices);
+    std::vector<Counters> partial(slices);
     parallel::for_each_index(slices, [&](std::size_t s) {
         const std::size_t begin = items / slices * s + std::min(s, items % slices);
         const std::size_t end = begin + items / slices + (s < items % slices ? 1 : 0);
-        partial[s] = std::make_unique<std::uint32_t[]>(counters);
+        partial[s] = zeroed_counters(counters);
         detail::count_range(columns, begin, end, rule, partial[s].get());
     });
-    std::vector<double> total(bins);
-    detail::add_slices(partial, total);
-    return total;
+    return BinCounts::sum(std::move(partial), bins, items);
 }
 
 }  // namespace corvanth::data

@@ -116,7 +116,7 @@ Refusable<Hexbin> hexbin(std::span<const double> xs, std::span<const double> ys,
     lat.sx = (x.max + e - lat.xmin) / double(nx);
     lat.sy = (y.max - y.min) / double(ny);
 
-    const std::vector<double> counts = count_into_bins<2>({xs, ys}, NearestCentreRule{lat});
+    const BinCounts counts = count_into_bins<2>({xs, ys}, NearestCentreRule{lat});
 
     Hexbin out;
     out.sx = lat.sx;

@@ -53,8 +53,8 @@ struct GridRule {
 
 }  // namespace
 
-Refusable<std::vector<double>> hist2d(std::span<const double> xs, std::span<const double> ys,
-                                      std::uint32_t nx, std::uint32_t ny, const BinBox& box) {
+Refusable<BinCounts> hist2d(std::span<const double> xs, std::span<const double> ys,
+                            std::uint32_t nx, std::uint32_t ny, const BinBox& box) {
     if (nx == 0 || ny == 0)
         return invalid_value("hist2d needs at least one bin on each axis; got nx=0 or ny=0");
     const std::string what = std::to_string(nx) + " x " + std::to_string(ny) + " bins";

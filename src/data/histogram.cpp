@@ -61,7 +61,8 @@ Refusable<Histogram> histogram(std::span<const double> values, std::uint32_t bin
     out.edges.resize(nb + 1);
     for (std::size_t i = 0; i <= nb; ++i) out.edges[i] = lo + w * static_cast<double>(i);
 
-    out.counts = count_into_bins<1>({values}, EqualWidthRule{lo, hi, w, BinIndex(nb)});
+    out.counts =
+        count_into_bins<1>({values}, EqualWidthRule{lo, hi, w, BinIndex(nb)}).to_doubles();
 
     if (density) {
         double counted = 0.0;

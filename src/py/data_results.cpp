@@ -65,6 +65,13 @@ PyObject* count_list(std::span<const double> counts) {
     return build_list(counts.size(), [&](std::size_t i) { return floats.get(counts[i]); });
 }
 
+PyObject* count_list(const data::BinCounts& counts) {
+    return counts.visit([](auto values) {
+        WholeNumberFloats floats(std::min(values.size(), kSharedCounts));
+        return build_list(values.size(), [&](std::size_t i) { return floats.get(values[i]); });
+    });
+}
+
 PyObject* hex_cell_list(std::span<const data::HexCell> cells) {
     // A lattice's centres repeat their x along each column and their y
     // along each row.

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "bin_counts.hpp"
 #include "contour_stitch.hpp"
 #include "hexbin.hpp"
 #include "refusal.hpp"
@@ -31,18 +32,26 @@ public:
     WholeNumberFloats& operator=(const WholeNumberFloats&) = delete;
 
     // A new reference to a float of value v, or nullptr with an exception set.
+    PyObject* get(std::uint32_t v) {
+        if (v >= floats_.size()) return PyFloat_FromDouble(double(v));
+        return shared(v);
+    }
     PyObject* get(double v) {
         // The range test comes before the conversion, which it keeps defined;
         // -0.0 keeps its own object: it equals 0 but is not the same value.
         if (!(v >= 0.0 && v < double(floats_.size()))) return PyFloat_FromDouble(v);
         const std::size_t i = std::size_t(v);
         if (double(i) != v || (i == 0 && std::signbit(v))) return PyFloat_FromDouble(v);
-        PyObject*& f = floats_[i];
-        if (f == nullptr) f = PyFloat_FromDouble(v);
-        return Py_XNewRef(f);
+        return shared(i);
     }
 
 private:
+    PyObject* shared(std::size_t i) {
+        PyObject*& f = floats_[i];
+        if (f == nullptr) f = PyFloat_FromDouble(double(i));
+        return Py_XNewRef(f);
+    }
+
     std::vector<PyObject*> floats_;
 };
 
@@ -72,8 +81,10 @@ private:
     std::size_t used_ = 0;
 };
 
-// A new list of the counts of a binning, or nullptr with an exception set.
+// A new list of the counts of a binning as floats, or nullptr with an
+// exception set.
 PyObject* count_list(std::span<const double> counts);
+PyObject* count_list(const data::BinCounts& counts);
 
 // A new list of (x, y, count) tuples, one per hexagon centre, or nullptr
 // with an exception set.

@@ -141,7 +141,7 @@ TEST_F(BinLoops, Hist2dFollowsThePlainRule) {
     for (const BinBox& box : boxes) {
         for (auto [nx, ny] : {std::pair{20u, 30u}, {1u, 1u}, {300u, 200u}}) {
             const auto counts = both_loops([&] {
-                return std::get<std::vector<double>>(hist2d(xs, ys, nx, ny, box));
+                return std::get<BinCounts>(hist2d(xs, ys, nx, ny, box)).to_doubles();
             });
             EXPECT_EQ(counts, reference_hist2d(xs, ys, nx, ny, box)) << nx << " x " << ny;
         }
