@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace corvanth::py {
 
@@ -65,10 +66,55 @@ PyObject* count_list(std::span<const double> counts) {
     return build_list(counts.size(), [&](std::size_t i) { return floats.get(counts[i]); });
 }
 
+namespace {
+
+// Gives `zero` the references to it that a list's items hold uncounted.
+void add_references(PyObject* zero, Py_ssize_t references) {
+    Py_SET_REFCNT(zero, Py_REFCNT(zero) + references);
+}
+
+// Most bins of a big grid are empty. Their items refer to one 0.0 whose
+// references are counted here and added to it once at the end: increments
+// of one object's count, one per item, would each wait on the last through
+// memory. The float is this call's own, seen by no other thread yet.
+PyObject* whole_count_list(std::span<const std::uint32_t> counts) {
+    WholeNumberFloats floats(std::min(counts.size(), kSharedCounts));
+    PyObject* zero = floats.get(std::uint32_t(0));
+    if (zero == nullptr) return nullptr;
+    PyObject* list = PyList_New(Py_ssize_t(counts.size()));
+    if (list == nullptr) {
+        Py_DECREF(zero);
+        return nullptr;
+    }
+    PyObject** items = reinterpret_cast<PyListObject*>(list)->ob_item;
+    Py_ssize_t zeros = 0;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        if (counts[i] == 0) {
+            items[i] = zero;
+            ++zeros;
+            continue;
+        }
+        items[i] = floats.get(counts[i]);
+        if (items[i] == nullptr) {
+            add_references(zero, zeros);
+            Py_DECREF(list);
+            Py_DECREF(zero);
+            return nullptr;
+        }
+    }
+    add_references(zero, zeros);
+    Py_DECREF(zero);
+    return list;
+}
+
+}  // namespace
+
 PyObject* count_list(const data::BinCounts& counts) {
     return counts.visit([](auto values) {
-        WholeNumberFloats floats(std::min(values.size(), kSharedCounts));
-        return build_list(values.size(), [&](std::size_t i) { return floats.get(values[i]); });
+        if constexpr (std::is_same_v<typename decltype(values)::value_type, std::uint32_t>)
+            return whole_count_list(values);
+        else
+            return count_list(values);
     });
 }
 
