@@ -37,12 +37,17 @@ std::size_t slice_count(std::size_t items, std::size_t bins) {
     // Fewer items than this do not pay for starting a task.
     constexpr std::size_t kMinItemsPerSlice = std::size_t(1) << 15;
     const std::size_t by_items = items / kMinItemsPerSlice;
+    // A slice clears and adds a full set of counters, and in a grid larger
+    // than the caches those touch more memory than the items do. Measured
+    // on 2000 x 2000 and 800 x 600 grids: a second slice pays from about
+    // one item per eight bins on.
+    const std::size_t by_memory = items * 8 / std::max<std::size_t>(bins, 1);
     // Few bins: more slices than workers, so that a worker that another
     // process holds up leaves its share to the others; many bins: one
-    // slice per worker, since each slice clears and adds a full set.
+    // slice per worker.
     const std::size_t per_worker = bins <= kInterleavedBins * 16 ? 4 : 1;
-    const std::size_t wanted =
-        std::max<std::size_t>(1, std::min(by_items, parallel::worker_count() * per_worker));
+    const std::size_t wanted = std::max<std::size_t>(
+        1, std::min({by_items, by_memory, parallel::worker_count() * per_worker}));
     return std::max(wanted, (items + kMaxItemsPerSlice - 1) / kMaxItemsPerSlice);
 }
 
