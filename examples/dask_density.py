@@ -65,7 +65,10 @@ def draw(counts, title):
                    fill_color=(255, 255, 255, 255), close=True)
     x, y, w, h = PLOT
     shade = np.log10(1.0 + counts)
-    lut = cc.colormap_rgba_lut(cc.colormap_table("inferno"), 1.0)
+    table = cc.colormap_table("inferno")
+    if table is None:
+        raise ValueError("no colormap 'inferno'")
+    lut = cc.colormap_rgba_lut(table, 1.0)
     ny, nx = counts.shape
     # Row 0 is the lowest y: the image's first row goes at the bottom.
     scene.add_colormapped_image(shade.ravel(), nx, ny, 0.0, float(shade.max()) or 1.0, lut,

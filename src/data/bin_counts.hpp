@@ -37,6 +37,32 @@ public:
     double operator[](std::size_t b) const { return narrow_ ? double(narrow_[b]) : wide_[b]; }
     std::vector<double> to_doubles() const;
 
+    // The counts in order, as doubles.
+    class Iterator {
+    public:
+        using value_type = double;
+        using difference_type = std::ptrdiff_t;
+        Iterator() = default;
+        Iterator(const BinCounts* counts, std::size_t at) : counts_(counts), at_(at) {}
+        double operator*() const { return (*counts_)[at_]; }
+        Iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++at_;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+    private:
+        const BinCounts* counts_ = nullptr;
+        std::size_t at_ = 0;
+    };
+    Iterator begin() const { return Iterator(this, 0); }
+    Iterator end() const { return Iterator(this, size_); }
+
     // f(counts) with the counts as a span of std::uint32_t or of double.
     template <typename F>
     decltype(auto) visit(F&& f) const {
