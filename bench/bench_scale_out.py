@@ -5,8 +5,10 @@ counting the same points as a Dask dataframe on the same cluster.
 Ours is the scale-out example (examples/dask_density.py): each chunk made
 and counted with hist2d in the workers, the counts summed, the image drawn
 with add_colormapped_image and encoded by to_png. Datashader's is
-Canvas.points on the dataframe, then shade (log) and a PNG of the same
-size. Both times include making the points, which happens in the workers.
+Canvas.points on the same Dask arrays as an xarray Dataset (its Dask path;
+a Dask dataframe would need pyarrow, whose allocator breaks
+ThreadSanitizer runs in the same environment), then shade (log) and a PNG
+of the same size. Both times include making the points, which happens in the workers.
 CORVANTH_SCALE_OUT_POINTS sets the number of points (default 2e7, 2e6
 with --quick); the example's own run with 2e8 is in the README."""
 
@@ -33,11 +35,11 @@ def ours(example, n, chunk):
     return example.draw(counts, f"{n:,} points").to_png(dpi=96.0)
 
 
-def datashader_image(ds, dd, da, example, n, chunk):
+def datashader_image(ds, xr, example, n, chunk):
     import datashader.transfer_functions as tf
 
     xs, ys = example.make_points(n, chunk)
-    frame = dd.from_dask_array(da.stack([xs, ys], axis=1), columns=["x", "y"])
+    frame = xr.Dataset({"x": (("n",), xs), "y": (("n",), ys)})
     xlo, xhi, ylo, yhi = example.BOX
     canvas = ds.Canvas(plot_width=example.NX, plot_height=example.NY, x_range=(xlo, xhi),
                        y_range=(ylo, yhi))
@@ -59,9 +61,8 @@ def best(run):
 
 def main():
     try:
-        import dask.array as da
-        import dask.dataframe as dd
         import datashader as ds
+        import xarray as xr
         from distributed import Client, LocalCluster
     except ImportError as missing:
         print(f"scale out: {missing.name} is not installed (make bench installs it)")
@@ -76,9 +77,9 @@ def main():
         # The first runs import the module in the workers and compile
         # datashader's numba kernels.
         ours(example, 100_000, 50_000)
-        datashader_image(ds, dd, da, example, 100_000, 50_000)
+        datashader_image(ds, xr, example, 100_000, 50_000)
         t_ours = best(lambda: ours(example, n, chunk))
-        t_peer = best(lambda: datashader_image(ds, dd, da, example, n, chunk))
+        t_peer = best(lambda: datashader_image(ds, xr, example, n, chunk))
     case = f"{n:,} points, 2 worker processes"
     print(f"scale out, points to PNG, {case}: ours {t_ours:.2f} s; datashader + Dask "
           f"{t_peer:.2f} s ({t_peer / t_ours:.2f}x)", flush=True)

@@ -6,8 +6,8 @@
 // it first (a copy of tens of millions of values costs more than counting
 // them). The buffer export is held until they return, so its exporter can
 // neither free nor resize it; a thread that writes into it meanwhile races
-// only with the counts, because the counting reads each value once into
-// memory of its own and checks every bin it computes.
+// only with the counts, because the counting checks every bin it computes
+// before it counts there (bin_counting.hpp).
 #include <algorithm>
 #include <array>
 #include <optional>
