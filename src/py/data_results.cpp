@@ -8,7 +8,8 @@
 namespace corvanth::py {
 
 WholeNumberFloats::~WholeNumberFloats() {
-    for (PyObject* f : floats_) Py_XDECREF(f);
+    // Counts are mostly small: the table's tail is seldom used.
+    for (std::size_t i = 0; i < made_below_; ++i) Py_XDECREF(floats_[i]);
 }
 
 RepeatedFloats::~RepeatedFloats() {

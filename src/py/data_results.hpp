@@ -4,6 +4,7 @@
 
 #include <Python.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -48,11 +49,15 @@ public:
 private:
     PyObject* shared(std::size_t i) {
         PyObject*& f = floats_[i];
-        if (f == nullptr) f = PyFloat_FromDouble(double(i));
+        if (f == nullptr) {
+            f = PyFloat_FromDouble(double(i));
+            made_below_ = std::max(made_below_, i + 1);
+        }
         return Py_XNewRef(f);
     }
 
     std::vector<PyObject*> floats_;
+    std::size_t made_below_ = 0;  // the floats made all have smaller values
 };
 
 // Floats shared by value, whatever the value: one object per bit pattern
