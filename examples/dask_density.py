@@ -30,15 +30,19 @@ PLOT = (50.0, 40.0, 500.0, 375.0)  # x, y, w, h in points: the grid's 4:3
 BLACK = (0, 0, 0, 255)
 
 
+def band(rng, n, **chunks):
+    """x and y of n points of a noisy band along a sine, from a numpy or a
+    Dask random generator (chunks: the Dask array's chunking)."""
+    xs = 1.4 * rng.standard_normal(n, **chunks)
+    return xs, 0.9 * np.sin(1.6 * xs) + 0.3 * rng.standard_normal(n, **chunks)
+
+
 def make_points(n, chunk, seed=0):
-    """x and y of n points as two Dask arrays of `chunk`-point chunks, made
-    chunk by chunk where they are computed: a noisy band along a sine."""
+    """The band's n points as two Dask arrays of `chunk`-point chunks, made
+    chunk by chunk where they are computed."""
     import dask.array as da
 
-    rng = da.random.default_rng(seed)
-    xs = 1.4 * rng.standard_normal(n, chunks=chunk)
-    ys = 0.9 * np.sin(1.6 * xs) + 0.3 * rng.standard_normal(n, chunks=chunk)
-    return xs, ys
+    return band(da.random.default_rng(seed), n, chunks=chunk)
 
 
 def chunk_counts(x, y, nx, ny, box):
@@ -56,6 +60,16 @@ def count_grid(xs, ys, nx=NX, ny=NY, box=BOX):
     grids = da.map_blocks(chunk_counts, xs, ys, nx, ny, box, new_axis=[1, 2], chunks=chunks,
                           dtype=np.float64)
     return grids.sum(axis=0).compute()
+
+
+def count_here(n, chunk, seed=0):
+    """Without Dask (it has no build for every interpreter): the same band,
+    made and counted chunk by chunk in this process."""
+    rng = np.random.default_rng(seed)
+    counts = np.zeros((NY, NX))
+    for start in range(0, n, chunk):
+        counts += chunk_counts(*band(rng, min(chunk, n - start)), NX, NY, BOX)[0]
+    return counts
 
 
 def draw(counts, title):
@@ -122,17 +136,27 @@ def main(argv):
     n = int(args.points)
     chunk = int(args.chunk) if args.chunk else min(10_000_000, max(1, -(-n // 8)))
 
-    with connect(args.scheduler, args.workers) as client:
-        where = (f"{len(client.scheduler_info()['workers'])} workers" if client
-                 else "threads (distributed is not installed)")
+    try:
+        import dask.array  # noqa: F401
+    except ImportError:
+        if args.scheduler:
+            raise
         start = time.perf_counter()
-        xs, ys = make_points(n, chunk)
-        counts = count_grid(xs, ys)
+        counts = count_here(n, chunk)
         seconds = time.perf_counter() - start
-    chunks = f"{xs.numblocks[0]} chunk{'s' if xs.numblocks[0] > 1 else ''}"
-    print(f"  counted {n:,} points in {chunks} on {where} in {seconds:.2f} s "
+        where = "in this process (Dask is not installed)"
+    else:
+        with connect(args.scheduler, args.workers) as client:
+            where = (f"on {len(client.scheduler_info()['workers'])} workers" if client
+                     else "on threads (distributed is not installed)")
+            start = time.perf_counter()
+            counts = count_grid(*make_points(n, chunk))
+            seconds = time.perf_counter() - start
+    blocks = -(-n // chunk)
+    chunks = f"{blocks} chunk{'s' if blocks > 1 else ''}"
+    print(f"  counted {n:,} points in {chunks} {where} in {seconds:.2f} s "
           f"({int(counts.sum()):,} inside the box)", flush=True)
-    title = f"{n:,} points, counted in {chunks} on {where.split(' (')[0]}"
+    title = f"{n:,} points, counted in {chunks} {where.split(' (')[0]}"
     write_all(draw(counts, title), args.out, "dask_density")
 
 
