@@ -68,7 +68,8 @@ def count_here(n, chunk, seed=0):
     rng = np.random.default_rng(seed)
     counts = np.zeros((NY, NX))
     for start in range(0, n, chunk):
-        counts += chunk_counts(*band(rng, min(chunk, n - start)), NX, NY, BOX)[0]
+        x, y = band(rng, min(chunk, n - start))
+        counts += chunk_counts(x, y, NX, NY, BOX)[0]
     return counts
 
 
