@@ -1,10 +1,19 @@
-"""Binning and density at 1e6, 1e7 and 5e7 values, and contour lines, against
-numpy, scipy and contourpy.
+"""Binning and density at 1e6, 1e7 and 5e7 values, and contour lines.
+
+Binning against the dedicated binning libraries: fast-histogram (one
+thread), boost-histogram (threads = cores) and datashader (numba, parallel)
+on standard normal points, numpy for the 1-D histogram and hexbin (computed
+with numpy: no peer has this hexagon rule); density against scipy, contour
+lines against contourpy.
 
 Prints each call's best time and the ratio peer time / our time (above 1
-means _corvanth_core is faster), and records them for the page. Our times
-include converting the arguments and building the Python result."""
+means _corvanth_core is faster), and records them for the page; the
+binning ends with a table against the fastest peer of each case, with the
+share of our time that building the result list takes (a call on one point
+over the same bins). Our times include converting the arguments and
+building the Python result; a peer's include making its result array."""
 
+import os
 
 import numpy as np
 
@@ -14,8 +23,12 @@ from timing import best_of
 
 SIZES = [1_000_000, 10_000_000, 50_000_000]
 QUICK_SIZES = [100_000, 1_000_000]
-REPEATS = 5
+REPEATS = 3
 SQRT3 = np.sqrt(3.0)
+BOX = (-4.0, 4.0, -4.0, 4.0)
+GRIDS = [(200, 200), (800, 600), (2000, 2000)]
+HEX_GRIDSIZES = [50, 200]
+CORES = os.cpu_count() or 1
 
 
 def numpy_hexbin(xs, ys, gridsize, lo, hi):
@@ -39,27 +52,103 @@ def numpy_hexbin(xs, ys, gridsize, lo, hi):
     return np.bincount(index, minlength=a_cells + nx * ny)
 
 
+def binning_peers():
+    """The installed peers: name -> module (make bench installs them all)."""
+    peers = {}
+    for name in ("fast_histogram", "boost_histogram", "datashader"):
+        try:
+            peers[name] = __import__(name)
+        except ImportError:
+            print(f"binning: {name} is not installed (make bench installs it)")
+    return peers
+
+
+def histogram_peers(peers, xs):
+    lo, hi = BOX[:2]
+    found = {"numpy.histogram": lambda: np.histogram(xs, 100, range=(lo, hi))}
+    if "fast_histogram" in peers:
+        fh = peers["fast_histogram"]
+        found["fast-histogram"] = lambda: fh.histogram1d(xs, 100, (lo, hi))
+    if "boost_histogram" in peers:
+        bh = peers["boost_histogram"]
+        found["boost-histogram"] = lambda: bh.Histogram(bh.axis.Regular(100, lo, hi)).fill(
+            xs, threads=CORES).values()
+    return found
+
+
+def hist2d_peers(peers, xs, ys, frame, nx, ny):
+    xlo, xhi, ylo, yhi = BOX
+    found = {}
+    if "fast_histogram" in peers:
+        fh = peers["fast_histogram"]
+        found["fast-histogram"] = lambda: fh.histogram2d(xs, ys, (nx, ny), ((xlo, xhi), (ylo, yhi)))
+    if "boost_histogram" in peers:
+        bh = peers["boost_histogram"]
+        found["boost-histogram"] = lambda: bh.Histogram(
+            bh.axis.Regular(nx, xlo, xhi), bh.axis.Regular(ny, ylo, yhi)).fill(
+            xs, ys, threads=CORES).values()
+    if "datashader" in peers and frame is not None:
+        ds = peers["datashader"]
+        canvas = ds.Canvas(plot_width=nx, plot_height=ny, x_range=(xlo, xhi), y_range=(ylo, yhi))
+        count = lambda: canvas.points(frame, "x", "y", agg=ds.count())
+        count()  # numba compiles on the first call
+        found["datashader"] = count
+    return found
+
+
+def list_share(make_one_point):
+    """The time of the call on one point: building the result list (and
+    clearing the bins), which no number of points changes."""
+    return best_of(make_one_point, REPEATS)[0]
+
+
+SUMMARY = []
+
+
+def compare_binning(group, case, ours, peers, n, one_point):
+    t_ours, times = results.compare(group, case, ours, peers, size=n, repeat=REPEATS)
+    SUMMARY.append((group, case, t_ours, times, list_share(one_point) / t_ours))
+
+
+def print_summary():
+    print("\nbinning against the fastest peer (ratio = peer time / ours; above 1: ours faster)")
+    print(f"{'call':<26} {'points':>12} {'fastest peer':>17} {'peer ms':>9} {'ours ms':>9} "
+          f"{'ratio':>6} {'list share':>10}")
+    for group, case, t_ours, times, share in SUMMARY:
+        name = min(times, key=times.get)
+        print(f"{group:<26} {case.split()[0]:>12} {name:>17} {times[name] * 1e3:9.2f} "
+              f"{t_ours * 1e3:9.2f} {times[name] / t_ours:6.2f} {share:10.0%}")
+
+
 def binning(rng):
+    peers = binning_peers()
+    pandas = None
+    if "datashader" in peers:
+        import pandas
+    one = np.zeros(1)
+    xlo, xhi, ylo, yhi = BOX
     for n in QUICK_SIZES if results.QUICK else SIZES:
         xs, ys = rng.standard_normal(n), rng.standard_normal(n)
+        frame = pandas.DataFrame({"x": xs, "y": ys}) if pandas is not None else None
         case = f"{n:,} values"
-        # numpy's 2-D histogram takes seconds per call at the largest size.
-        peer_repeat = 2 if n > 10_000_000 else REPEATS
-        results.compare("histogram, 100 bins", case, lambda: cc.histogram(xs, 100),
-                        {"numpy.histogram": lambda: np.histogram(xs, 100)}, size=n,
-                        repeat=REPEATS)
-        results.compare("hist2d, 200 x 200 bins", case,
-                        lambda: cc.hist2d(xs, ys, 200, 200, -4.0, 4.0, -4.0, 4.0),
-                        {"numpy.histogram2d": lambda: np.histogram2d(
-                            xs, ys, 200, range=[[-4.0, 4.0], [-4.0, 4.0]])},
-                        size=n, repeat=REPEATS, peer_repeat=peer_repeat)
-        ours = np.array([c[2] for c in cc.hexbin(xs[:1000], ys[:1000], 50, -4, 4, -4, 4)[0]])
-        assert (ours == numpy_hexbin(xs[:1000], ys[:1000], 50, -4.0, 4.0)).all()
-        results.compare("hexbin, gridsize 50", case,
-                        lambda: cc.hexbin(xs, ys, 50, -4.0, 4.0, -4.0, 4.0),
-                        {"numpy, the same counts": lambda: numpy_hexbin(xs, ys, 50, -4.0, 4.0)},
-                        size=n, repeat=REPEATS, peer_repeat=peer_repeat)
-        del xs, ys
+        compare_binning("histogram, 100 bins", case,
+                        lambda: cc.histogram(xs, 100, range=(xlo, xhi)), histogram_peers(peers, xs),
+                        n, lambda: cc.histogram(one, 100, range=(xlo, xhi)))
+        for nx, ny in GRIDS:
+            compare_binning(f"hist2d, {nx} x {ny} bins", case,
+                            lambda: cc.hist2d(xs, ys, nx, ny, *BOX),
+                            hist2d_peers(peers, xs, ys, frame, nx, ny), n,
+                            lambda: cc.hist2d(one, one, nx, ny, *BOX))
+        ours = np.array([c[2] for c in cc.hexbin(xs[:1000], ys[:1000], 50, *BOX)[0]])
+        assert (ours == numpy_hexbin(xs[:1000], ys[:1000], 50, xlo, xhi)).all()
+        for gridsize in HEX_GRIDSIZES:
+            compare_binning(f"hexbin, gridsize {gridsize}", case,
+                            lambda: cc.hexbin(xs, ys, gridsize, *BOX),
+                            {"numpy, the same counts":
+                             lambda: numpy_hexbin(xs, ys, gridsize, xlo, xhi)}, n,
+                            lambda: cc.hexbin(one, one, gridsize, *BOX))
+        del xs, ys, frame
+    print_summary()
 
 
 def density(rng):

@@ -4,8 +4,10 @@ reference where its rules agree, and a small reference of the hexagon rule."""
 import math
 import os
 import random
+import sys
 import threading
 from array import array
+from collections import Counter
 
 import numpy as np
 import pytest
@@ -295,6 +297,57 @@ def test_hexbin_huge_gridsize_is_an_orderly_memory_error():
         cc.hexbin([0.5], [0.5], 2**32 - 1, 0, 1, 0, 1)
     assert str(info.value).startswith("hexbin would allocate ")
     assert str(info.value).endswith(LIMIT_TAIL)
+
+
+# ---------------------------------------------------------------- result lists
+
+def flat_floats(result):
+    """Every float object of a binning result, in order."""
+    if isinstance(result, list):
+        return result
+    if isinstance(result[0], list) and result[0] and isinstance(result[0][0], tuple):
+        return [v for cell in result[0] for v in cell] + list(result[1:])  # hexbin
+    return result[0] + result[1]  # histogram: edges, counts
+
+
+@pytest.mark.parametrize(
+    "call",
+    [
+        # Mostly empty bins, some holding the same count, one count past
+        # every small number.
+        lambda xs, ys: cc.hist2d(xs, ys, 300, 200, 0, 1, 0, 1),
+        lambda xs, ys: cc.histogram(xs, 5000, range=(0, 1)),
+        lambda xs, ys: cc.hexbin(xs, ys, 30, 0, 1, 0, 1),
+    ],
+    ids=["hist2d", "histogram", "hexbin"],
+)
+def test_result_items_each_hold_a_reference(call):
+    # Floats of repeated values may be one object; each item must still hold
+    # a reference of its own, or freeing the list would free them early.
+    xs = np.concatenate([np.full(70_000, 0.5), np.full(3, 0.25), np.linspace(0, 1, 1000)])
+    ys = np.concatenate([np.full(70_000, 0.5), np.full(3, 0.75), np.linspace(1, 0, 1000)])
+    result = call(xs, ys)
+    items = flat_floats(result)
+    assert all(type(v) is float for v in items)
+    objects = {id(v): v for v in items}
+    holders = Counter(id(v) for v in items)
+    for key, obj in objects.items():
+        # getrefcount's argument, the dict and the loop variable hold three.
+        assert sys.getrefcount(obj) - 3 >= holders[key]
+    values = {key: obj.hex() for key, obj in objects.items()}
+    del result, items, obj
+    # Only the dict holds them now, and they still hold their values.
+    assert all(sys.getrefcount(obj) - 2 >= 1 for obj in objects.values())
+    assert {key: obj.hex() for key, obj in objects.items()} == values
+
+
+def test_counts_past_the_shared_small_numbers():
+    # 70,000 points in one bin, 3 in another, the rest spread: the counts
+    # against numpy's, whatever objects carry them.
+    xs = np.concatenate([np.full(70_000, 0.5), np.full(3, 0.25), np.linspace(0, 1, 1000)])
+    ys = np.concatenate([np.full(70_000, 0.5), np.full(3, 0.75), np.linspace(1, 0, 1000)])
+    h, _, _ = np.histogram2d(xs, ys, bins=[64, 32], range=[[0, 1], [0, 1]])
+    assert cc.hist2d(xs, ys, 64, 32, 0, 1, 0, 1) == list(h.T.ravel())
 
 
 # ---------------------------------------------------------------- threads

@@ -11,7 +11,7 @@ namespace corvanth::data {
 
 namespace {
 
-double square(double d) { return d * d; }
+[[gnu::always_inline]] inline double square(double d) { return d * d; }
 
 struct Span {
     double min, max;
@@ -29,28 +29,68 @@ Span widened_span(double a, double b) {
     return s;
 }
 
+// trunc(v) for |v| < 2^31, exact, without a call into the maths library
+// (the baseline x86-64 instruction set has no rounding instruction).
+[[gnu::always_inline]] inline double truncated(double v) { return double(std::int32_t(v)); }
+
+// floor(v) and round(v) (halves away from zero) from truncated(v): v - t is
+// exact, since t is v with its fraction bits cleared.
+[[gnu::always_inline]] inline double floored(double v) {
+    const double t = truncated(v);
+    return t - (t > v ? 1.0 : 0.0);
+}
+
+[[gnu::always_inline]] inline double rounded(double v) {
+    const double t = truncated(v), fraction = v - t;
+    return t + (fraction >= 0.5 ? 1.0 : 0.0) - (fraction <= -0.5 ? 1.0 : 0.0);
+}
+
 struct Lattices {
     std::size_t nx, ny;  // lattice A is (nx + 1) x (ny + 1), lattice B nx x ny
     double xmin, ymin, sx, sy;
 
     std::size_t a_count() const { return (nx + 1) * (ny + 1); }
     std::size_t total() const { return a_count() + nx * ny; }
+};
 
-    // The index of the nearest centre of (x, y) in the result list, or
-    // kNoBin when that centre lies outside its lattice. Bounds are tested
-    // on the doubles, so a NaN or huge quotient is never converted.
-    std::size_t nearest_centre(double x, double y) const {
-        const double u = (x - xmin) / sx, v = (y - ymin) / sy;
-        const double ja = std::round(u), ka = std::round(v);
-        const double jb = std::floor(u), kb = std::floor(v);
-        const double da = square(u - ja) + 3.0 * square(v - ka);
-        const double db = square(u - jb - 0.5) + 3.0 * square(v - kb - 0.5);
-        if (da <= db) {
-            if (!(ja >= 0.0 && ja <= double(nx) && ka >= 0.0 && ka <= double(ny))) return kNoBin;
-            return std::size_t(ka) * (nx + 1) + std::size_t(ja);
+// The index of each point's nearest centre in the result list, or the
+// centre count when that centre lies outside its lattice, in a loop that
+// vectorises. The lattices' sizes keep every index and every lattice
+// coordinate that can count far below 2^30 (the allocation limit sees to
+// it), so a point whose u or v is not below 2^30 in size (NaN and
+// infinities included) lands outside both lattices and is left out before
+// anything converts; the rest is arithmetic on exact whole doubles.
+// (Bitwise & on the tests: no branches.)
+struct NearestCentreRule {
+    Lattices lat;
+
+    std::size_t bin_count() const { return lat.total(); }
+
+    [[gnu::always_inline]] void bins(const std::array<const double*, 2>& block, std::size_t len,
+                                     BinIndex* out) const {
+        const double* xs = block[0];
+        const double* ys = block[1];
+        // Locals, so the compiler need not fear that `out` overwrites them.
+        const double xmin = lat.xmin, ymin = lat.ymin, sx = lat.sx, sy = lat.sy;
+        const double nx = double(lat.nx), ny = double(lat.ny);
+        const double a_row = nx + 1.0, a_count = double(lat.a_count());
+        const double none = double(lat.total());
+        constexpr double kFar = 1073741824.0;  // 2^30
+        for (std::size_t i = 0; i < len; ++i) {
+            const double u0 = (xs[i] - xmin) / sx, v0 = (ys[i] - ymin) / sy;
+            const bool near = (std::fabs(u0) < kFar) & (std::fabs(v0) < kFar);
+            const double u = near ? u0 : 0.0, v = near ? v0 : 0.0;
+            const double ja = rounded(u), ka = rounded(v);
+            const double jb = floored(u), kb = floored(v);
+            const double da = square(u - ja) + 3.0 * square(v - ka);
+            const double db = square(u - jb - 0.5) + 3.0 * square(v - kb - 0.5);
+            const bool in_a = (ja >= 0.0) & (ja <= nx) & (ka >= 0.0) & (ka <= ny);
+            const bool in_b = (jb >= 0.0) & (jb < nx) & (kb >= 0.0) & (kb < ny);
+            const bool take_a = da <= db;
+            const double index = take_a ? ka * a_row + ja : a_count + kb * nx + jb;
+            const bool counted = near & ((take_a & in_a) | (!take_a & in_b));
+            out[i] = BinIndex(std::int32_t(counted ? index : none));
         }
-        if (!(jb >= 0.0 && jb < double(nx) && kb >= 0.0 && kb < double(ny))) return kNoBin;
-        return a_count() + std::size_t(kb) * nx + std::size_t(jb);
     }
 };
 
@@ -76,10 +116,7 @@ Refusable<Hexbin> hexbin(std::span<const double> xs, std::span<const double> ys,
     lat.sx = (x.max + e - lat.xmin) / double(nx);
     lat.sy = (y.max - y.min) / double(ny);
 
-    const std::vector<double> counts = count_into_bins<2>({xs, ys}, lat.total(), [&](double x, double y) {
-        if (!std::isfinite(x) || !std::isfinite(y)) return kNoBin;
-        return lat.nearest_centre(x, y);
-    });
+    const BinCounts counts = count_into_bins<2>({xs, ys}, NearestCentreRule{lat});
 
     Hexbin out;
     out.sx = lat.sx;

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "bin_counts.hpp"
 #include "refusal.hpp"
 
 namespace corvanth::data {
@@ -17,7 +18,7 @@ struct BinBox {
 // (xs[i], ys[i]) that are finite and inside the closed box. The upper edges
 // belong to the last bins. Refused when a side has no bin (invalid value) or
 // the counts would pass the allocation limit.
-Refusable<std::vector<double>> hist2d(std::span<const double> xs, std::span<const double> ys,
-                                      std::uint32_t nx, std::uint32_t ny, const BinBox& box);
+Refusable<BinCounts> hist2d(std::span<const double> xs, std::span<const double> ys,
+                            std::uint32_t nx, std::uint32_t ny, const BinBox& box);
 
 }  // namespace corvanth::data

@@ -10,6 +10,35 @@
 
 namespace corvanth::data {
 
+namespace {
+
+// equal_width_bin for the values inside [lo, hi], in a loop that vectorises.
+// lo and hi are finite, so the bounds test also leaves out NaN and
+// infinities. A value outside converts the bin count rather than its
+// quotient, which may not fit. (Bitwise & on the tests: no branches.)
+struct EqualWidthRule {
+    double lo, hi, w;
+    BinIndex nb;
+
+    std::size_t bin_count() const { return nb; }
+
+    [[gnu::always_inline]] void bins(const std::array<const double*, 1>& block, std::size_t len,
+                                     BinIndex* out) const {
+        // Locals, so the compiler need not fear that `out` overwrites them.
+        const double low = lo, high = hi, width = w;
+        const double count = double(nb), last = double(nb - 1);
+        const double* v = block[0];
+        for (std::size_t i = 0; i < len; ++i) {
+            const bool inside = (low <= v[i]) & (v[i] <= high);
+            const double q = (v[i] - low) / width;
+            const double bin = q < count ? q : last;
+            out[i] = BinIndex(std::int32_t(inside ? bin : count));
+        }
+    }
+};
+
+}  // namespace
+
 Refusable<Histogram> histogram(std::span<const double> values, std::uint32_t bins,
                                std::optional<ValueRange> range, bool density) {
     const std::size_t nb = std::max<std::uint32_t>(bins, 1);
@@ -32,11 +61,8 @@ Refusable<Histogram> histogram(std::span<const double> values, std::uint32_t bin
     out.edges.resize(nb + 1);
     for (std::size_t i = 0; i <= nb; ++i) out.edges[i] = lo + w * static_cast<double>(i);
 
-    out.counts = count_into_bins<1>({values}, nb, [&](double v) {
-        // lo and hi are finite here, so this also leaves out NaN and infinities.
-        if (!(lo <= v && v <= hi)) return kNoBin;
-        return equal_width_bin(v, lo, w, nb);
-    });
+    out.counts =
+        count_into_bins<1>({values}, EqualWidthRule{lo, hi, w, BinIndex(nb)}).to_doubles();
 
     if (density) {
         double counted = 0.0;

@@ -6,8 +6,8 @@
 // it first (a copy of tens of millions of values costs more than counting
 // them). The buffer export is held until they return, so its exporter can
 // neither free nor resize it; a thread that writes into it meanwhile races
-// only with the counts, because the counting reads each value once into
-// memory of its own and checks every bin it computes.
+// only with the counts, because the counting checks every bin it computes
+// before it counts there (bin_counting.hpp).
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -66,7 +66,7 @@ PyObject* histogram(Arguments& in) {
         values.values().size());
     const auto* hist = accepted(outcome);
     if (hist == nullptr) return nullptr;
-    return steal_into_tuple({float_list(hist->edges), float_list(hist->counts)});
+    return steal_into_tuple({float_list(hist->edges), count_list(hist->counts)});
 }
 
 constexpr char kHist2dDoc[] =
@@ -85,7 +85,7 @@ PyObject* hist2d(Arguments& in) {
         [&] { return data::hist2d(xs.values(), ys.values(), nx, ny, box); },
         xs.values().size());
     const auto* counts = accepted(outcome);
-    return counts ? float_list(*counts) : nullptr;
+    return counts ? count_list(*counts) : nullptr;
 }
 
 constexpr char kHexbinDoc[] =
@@ -105,12 +105,8 @@ PyObject* hexbin(Arguments& in) {
         xs.values().size());
     const auto* bins = accepted(outcome);
     if (bins == nullptr) return nullptr;
-    const std::vector<data::HexCell>& cells = bins->cells;
-    PyObject* list = build_list(cells.size(), [&](std::size_t i) {
-        return steal_into_tuple({PyFloat_FromDouble(cells[i].x), PyFloat_FromDouble(cells[i].y),
-                                 PyFloat_FromDouble(cells[i].count)});
-    });
-    return steal_into_tuple({list, PyFloat_FromDouble(bins->sx), PyFloat_FromDouble(bins->sy)});
+    return steal_into_tuple(
+        {hex_cell_list(bins->cells), PyFloat_FromDouble(bins->sx), PyFloat_FromDouble(bins->sy)});
 }
 
 constexpr char kGaussianKdeDoc[] =
