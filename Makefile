@@ -178,8 +178,9 @@ free-threaded-suite: install
 	  $(RUN) scripts/pytest-without-gil -q -p no:cacheprovider tests/test_thread_stress.py
 
 # The soak: the thread stress test on free-threaded 3.13 with the GIL off,
-# 16 threads for SOAK_SECONDS (ten minutes), printing the resident memory
-# each minute; after the first minute it must stay within 10 %. Not in CI.
+# 16 threads for SOAK_SECONDS (ten minutes), printing the median resident
+# memory of each minute; no later minute's may pass the first's by more than
+# 10 %. Not in CI.
 SOAK_SECONDS ?= 600
 soak: free-threaded-python
 	$(Q)$(MAKE) --no-print-directory PYTHON=$(FREE_THREADED_PYTHON) soak-run

@@ -10,8 +10,9 @@ the calls that succeeded on it, exports to the same bytes.
 Run for minutes (CORVANTH_STRESS_SECONDS, as `make soak` does), it is also a
 soak: the resident memory is sampled each second and its median over each
 minute printed; after the first minute (caches filled, scenes at their size
-cap) the minutes' medians must stay within 10 % of the first one's. (A
-single sample swings by a third with the exports in flight at that moment.)"""
+cap) no minute's median may pass the first one's by more than 10 %. (A
+single sample swings by a third with the exports in flight at that moment;
+medians that fall, as the allocator hands memory back, are no leak.)"""
 
 import os
 import random
@@ -30,8 +31,8 @@ WORKERS = int(os.environ.get("CORVANTH_STRESS_THREADS", "8"))
 DURATION = float(os.environ.get("CORVANTH_STRESS_SECONDS", "3"))
 # Caps the replay and final exports of each scene.
 MAX_DRAWS = 120
-# The soak's memory rule: sampled each second, a minute's median compared
-# with the first minute's.
+# The soak's memory rule: sampled each second, a minute's median may grow
+# past the first minute's by at most this share.
 SOAK_SAMPLE_SECONDS = 1.0
 SOAK_MINUTE_SAMPLES = 60
 SOAK_RSS_DRIFT = 0.10
@@ -242,8 +243,8 @@ def test_threads_mixing_every_kind_of_call():
 
     assert failures == []
     if len(memory) >= 2:
-        drift = [abs(m - memory[0]) / memory[0] for m in memory[1:]]
-        assert max(drift) <= SOAK_RSS_DRIFT, f"median resident memory by minute: {memory}"
+        growth = [(m - memory[0]) / memory[0] for m in memory[1:]]
+        assert max(growth) <= SOAK_RSS_DRIFT, f"median resident memory by minute: {memory}"
     assert all(r > 0 for r in rounds)
     # Refusals happened at all: the replays below then show they left no trace.
     assert sum(conflicts) > 0
