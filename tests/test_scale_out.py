@@ -2,9 +2,10 @@
 a Dask cluster and summed gives the counts of one hist2d over all the data
 (examples/dask_density.py, the README's scale-out section)."""
 
-import importlib.util
 import pathlib
+import runpy
 import sys
+import types
 
 import numpy as np
 import pytest
@@ -21,12 +22,11 @@ EXAMPLES = pathlib.Path(__file__).resolve().parent.parent / "examples"
 def example():
     sys.path.insert(0, str(EXAMPLES))
     try:
-        spec = importlib.util.spec_from_file_location("dask_density", EXAMPLES / "dask_density.py")
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
+        # Run as a file, not imported: the workers get its functions by value.
+        names = runpy.run_path(str(EXAMPLES / "dask_density.py"), run_name="dask_density")
     finally:
         sys.path.remove(str(EXAMPLES))
-    return module
+    return types.SimpleNamespace(**names)
 
 
 @pytest.fixture(scope="module")
